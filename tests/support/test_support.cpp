@@ -1,0 +1,197 @@
+#include "tests/support/test_support.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
+#include <png.h>
+
+extern char **environ;
+
+namespace lmqtest {
+
+std::string make_temp_dir(const std::string &tag) {
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + tag + "-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    return buf.data();
+}
+
+std::string use_fresh_device_root() {
+    std::string root = make_temp_dir("lmq-root");
+    setenv("LMQ_ROOT", root.c_str(), 1);
+    return root;
+}
+
+void make_dirs(const std::string &path) {
+    std::string partial;
+    std::stringstream ss(path);
+    std::string part;
+    if (!path.empty() && path[0] == '/') partial = "/";
+    while (std::getline(ss, part, '/')) {
+        if (part.empty()) continue;
+        partial += part + "/";
+        mkdir(partial.c_str(), 0755);
+    }
+}
+
+void write_file(const std::string &path, const std::string &bytes) {
+    auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) make_dirs(path.substr(0, slash));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool file_exists(const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+namespace {
+
+void write_png(const std::string &path, int w, int h, const std::vector<unsigned char> &px,
+               int channels) {
+    auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) make_dirs(path.substr(0, slash));
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        throw std::runtime_error("png write failed");
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, const_cast<png_bytep>(&px[static_cast<size_t>(y) * w * channels]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+void write_jpeg(const std::string &path, int w, int h, const std::vector<unsigned char> &px,
+                int channels, int quality) {
+    auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) make_dirs(path.substr(0, slash));
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = w;
+    cinfo.image_height = h;
+    cinfo.input_components = channels;
+    cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(
+            &px[static_cast<size_t>(cinfo.next_scanline) * w * channels]);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
+} // namespace
+
+void write_png_grey(const std::string &path, int w, int h, const std::vector<unsigned char> &px) {
+    write_png(path, w, h, px, 1);
+}
+void write_png_rgb(const std::string &path, int w, int h, const std::vector<unsigned char> &px) {
+    write_png(path, w, h, px, 3);
+}
+void write_jpeg_grey(const std::string &path, int w, int h, const std::vector<unsigned char> &px,
+                     int quality) {
+    write_jpeg(path, w, h, px, 1, quality);
+}
+void write_jpeg_rgb(const std::string &path, int w, int h, const std::vector<unsigned char> &px,
+                    int quality) {
+    write_jpeg(path, w, h, px, 3, quality);
+}
+
+std::vector<unsigned char> solid_grey(int w, int h, unsigned char level) {
+    return std::vector<unsigned char>(static_cast<size_t>(w) * h, level);
+}
+
+std::vector<std::string> ViewerRun::transcript_lines() const {
+    std::vector<std::string> lines;
+    std::stringstream ss(transcript);
+    std::string line;
+    while (std::getline(ss, line)) lines.push_back(line);
+    return lines;
+}
+
+ViewerRun run_viewer(const std::vector<std::string> &script,
+                     const std::map<std::string, std::string> &env_in,
+                     const std::string &path_argument, bool with_argument) {
+    std::map<std::string, std::string> env = env_in;
+    std::string work = make_temp_dir("lmq-run");
+    if (!env.count("LMQ_ROOT")) env["LMQ_ROOT"] = make_temp_dir("lmq-root");
+    std::string script_path = work + "/script.txt";
+    std::string transcript_path = work + "/transcript.txt";
+    std::string out_path = work + "/stdout.txt";
+    std::string err_path = work + "/stderr.txt";
+    std::string script_text;
+    for (const auto &line : script) script_text += line + "\n";
+    write_file(script_path, script_text);
+    env["LMQ_SCRIPT"] = script_path;
+    env["LMQ_TRANSCRIPT"] = transcript_path;
+
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        for (const auto &[k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(LMQ_VIEWER_PATH));
+        if (with_argument) argv.push_back(const_cast<char *>(path_argument.c_str()));
+        argv.push_back(nullptr);
+        execv(LMQ_VIEWER_PATH, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ViewerRun run;
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.transcript = read_file(transcript_path);
+    run.out = read_file(out_path);
+    run.err = read_file(err_path);
+    return run;
+}
+
+} // namespace lmqtest

@@ -1,0 +1,83 @@
+// The one record of the view: which page, at which scale, where on the screen, by which fit
+// rule, with which crop margins and which comic panels. The geometry operations here change
+// the record only; the caller redraws.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/inkview.h"
+
+struct Rect16 {
+    int16_t x = 0, y = 0, w = 0, h = 0;
+};
+
+struct PanelRect {
+    int16_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// Fit codes.
+enum { kFitActual = 0, kFitWidth = 1, kFitHeight = 2, kFitPage = 3, kFitCustom = 8 };
+// Direction codes, or-combined.
+enum { kDirUp = 1, kDirDown = 2, kDirLeft = 4, kDirRight = 8, kDirVertical = 3,
+       kDirHorizontal = 12 };
+// Edge codes of align.
+enum { kEdgeLeft = 1, kEdgeCentreX = 2, kEdgeRight = 4, kEdgeTop = 16, kEdgeCentreY = 32,
+       kEdgeBottom = 64 };
+
+// Zoom stops, ended by 0.0.
+extern const double kZoomLevels[];
+
+struct PageView {
+    const double *zoom_levels = kZoomLevels;
+    const ibitmap *page = nullptr; // borrowed from the page cache
+    double scale = 1.0;
+    double fit_scale = 1.0;
+    double step = 1.0;
+    Rect16 screen_area{0, 0, 600, 800};
+    Rect16 page_rect{};
+    int fit_mode = 0;
+    bool panel_mode = false;
+    bool auto_detect_panels = false;
+    bool auto_scale_panels = false;
+    int reading_direction = kDirRight;
+    bool crop_margins = false;
+    int margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
+    int margin_size = 4;
+    int margin_threshold = 2;
+    std::vector<PanelRect> panels;
+    int current_panel = 0;
+    uint8_t background_threshold = 220;
+    std::vector<uint8_t> fill_mask; // only while detect_panels runs
+    uint8_t page_signature[4] = {0, 0, 0, 0};
+};
+
+extern PageView g_view;
+
+// Derived quantities of the visible page (the page less its crop margins at the scale).
+struct VisibleEdges {
+    int cl, cr, ct, cb;   // crop margins on screen
+    int vis_w, vis_h;     // visible page size
+    int left, right, top, bottom;
+};
+VisibleEdges visible_edges();
+
+void set_screen_area(int x, int y, int w, int h);
+void compute_fit_scale();
+void set_page(const ibitmap *image);
+bool page_changed(const ibitmap *image, bool remember);
+// Lets go of the page without placing another (the cache is about to free it).
+void release_page();
+void set_scale(double s);
+void scroll_by(int dx, int dy);
+void align(int edges);
+bool can_scroll(int dx, int dy);
+bool can_step(int directions);
+bool can_zoom_in();
+void zoom_in();
+bool can_zoom_out();
+void zoom_out();
+// The custom zoom factor (fit_scale under fit code 8); 0 or less is stored as 1.0.
+void set_custom_zoom_factor(double factor);
+// The largest scale at which the page still fits the 16-bit page rectangle.
+double limit_scale(double s);

@@ -1,0 +1,19 @@
+// Putting the view on the screen: a new page (show_page), a repaint (redraw), the page alone
+// (draw_view) and the status bar with its page map.
+#pragma once
+
+#include <string>
+
+#include "platform/inkview.h"
+
+void show_page(const ibitmap *image);
+void redraw();
+void draw_view();
+// icon: the page map (pass nullptr) or PANEL_ICON_NONE.
+void draw_status_bar(const ibitmap *icon);
+// The status text "%d/%d - %.0f%%" with its markers (at most 63 characters).
+std::string status_text();
+// The page map, built on first use; freed at exit.
+const ibitmap *page_map();
+void rebuild_page_map();
+void free_page_map();

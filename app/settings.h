@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct iconfig_s;
+
 void read_global_settings();
 void read_book_settings();
 void write_book_settings();
@@ -17,6 +19,12 @@ void read_previous_archive();
 void hand_over_to_next_archive(const std::string &next_path);
 // The step fraction from a "step_percentage" value, clamped to 0.0 ... 1.0.
 double step_from_percentage(int percentage);
+// "margin_size_idx" 0, 1, 2 give 2, 4, 8 pixels; any other index gives the default 4.
+int margin_size_for_index(int index);
+// "log_dir_idx": 0 none, 1 device memory, 2 memory card (any other value: none).
+void choose_log_folder(int index);
+// "save_dir" read from cfg and created; g_settings.save_dir holds it (as a host path) or none.
+void read_save_dir(iconfig_s *cfg);
 
 // The per-book settings file, as bytes.
 inline constexpr uint32_t kBookSettingsMagic = 38737;

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the viewer, the desktop platform and every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang, so that the libFuzzer targets build too), then runs every
+# test through ctest, the fuzz targets over their corpora included. Installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh test
+
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLMQ_SANITIZE=ON \
+      -DLMQ_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+ninja -C "$build"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

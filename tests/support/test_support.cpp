@@ -15,6 +15,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zip.h>
 
 extern char **environ;
 
@@ -142,6 +143,39 @@ std::vector<unsigned char> solid_grey(int w, int h, unsigned char level) {
     return std::vector<unsigned char>(static_cast<size_t>(w) * h, level);
 }
 
+void write_zip(const std::string &path,
+               const std::vector<std::pair<std::string, std::string>> &entries, bool deflate) {
+    auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) make_dirs(path.substr(0, slash));
+    int err = 0;
+    zip_t *z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) throw std::runtime_error("cannot create " + path);
+    for (const auto &[name, bytes] : entries) {
+        // libzip keeps the buffer until zip_close: hand it a copy it frees itself.
+        void *copy = std::malloc(bytes.size() ? bytes.size() : 1);
+        std::memcpy(copy, bytes.data(), bytes.size());
+        zip_source_t *src = zip_source_buffer(z, copy, bytes.size(), 1);
+        zip_int64_t idx = zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(src);
+            zip_discard(z);
+            throw std::runtime_error("cannot add " + name);
+        }
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(idx),
+                                 deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    }
+    if (zip_close(z) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+std::string jpeg_bytes(int w, int h, unsigned char level) {
+    std::string dir = make_temp_dir("lmq-jpeg");
+    write_jpeg_grey(dir + "/p.jpg", w, h, solid_grey(w, h, level));
+    std::string bytes = read_file(dir + "/p.jpg");
+    unlink((dir + "/p.jpg").c_str());
+    rmdir(dir.c_str());
+    return bytes;
+}
+
 std::vector<std::string> ViewerRun::transcript_lines() const {
     std::vector<std::string> lines;
     std::stringstream ss(transcript);
@@ -152,7 +186,8 @@ std::vector<std::string> ViewerRun::transcript_lines() const {
 
 ViewerRun run_viewer(const std::vector<std::string> &script,
                      const std::map<std::string, std::string> &env_in,
-                     const std::string &path_argument, bool with_argument) {
+                     const std::string &path_argument, bool with_argument,
+                     const std::string &viewer) {
     std::map<std::string, std::string> env = env_in;
     std::string work = make_temp_dir("lmq-run");
     if (!env.count("LMQ_ROOT")) env["LMQ_ROOT"] = make_temp_dir("lmq-root");
@@ -177,10 +212,10 @@ ViewerRun run_viewer(const std::vector<std::string> &script,
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(LMQ_VIEWER_PATH));
+        argv.push_back(const_cast<char *>(viewer.c_str()));
         if (with_argument) argv.push_back(const_cast<char *>(path_argument.c_str()));
         argv.push_back(nullptr);
-        execv(LMQ_VIEWER_PATH, argv.data());
+        execv(viewer.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;

@@ -30,6 +30,12 @@ void write_jpeg_rgb(const std::string &path, int w, int h, const std::vector<uns
 // A w x h grey picture of one level.
 std::vector<unsigned char> solid_grey(int w, int h, unsigned char level);
 
+// A ZIP archive of (entry name, bytes) pairs, deflated or stored.
+void write_zip(const std::string &path, const std::vector<std::pair<std::string, std::string>> &entries,
+               bool deflate = true);
+// A JPEG file's bytes: w x h grey of one level.
+std::string jpeg_bytes(int w, int h, unsigned char level);
+
 struct ViewerRun {
     int exit_status = -1;
     std::string transcript;
@@ -42,6 +48,7 @@ struct ViewerRun {
 // must be among them or is made fresh), and an optional path argument.
 ViewerRun run_viewer(const std::vector<std::string> &script,
                      const std::map<std::string, std::string> &env,
-                     const std::string &path_argument = "", bool with_argument = true);
+                     const std::string &path_argument = "", bool with_argument = true,
+                     const std::string &viewer = LMQ_VIEWER_PATH);
 
 } // namespace lmqtest

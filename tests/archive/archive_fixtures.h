@@ -1,0 +1,50 @@
+// Fixtures for the archive reader tests: archives written with libzip, a minimal tar writer,
+// the rar and 7z tools run without a shell, and the messages the readers show (read from the
+// desktop platform's transcript).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace archtest {
+
+struct Entry {
+    std::string name;
+    std::string data;
+    bool encrypted = false; // zip: traditional PKWARE with the archive's password
+};
+
+// A ZIP at path (stored entries, so that fixtures are byte-exact); password for encrypted ones.
+void write_zip(const std::string &path, const std::vector<Entry> &entries,
+               const std::string &password = "");
+
+// A ustar archive; entries whose name ends in "/" are folders; link_target makes a symlink.
+struct TarEntry {
+    std::string name;
+    std::string data;
+    std::string link_target;
+};
+void write_tar(const std::string &path, const std::vector<TarEntry> &entries);
+
+// Runs a program (no shell) in folder with LC_ALL=C.UTF-8; true when it exits with 0.
+bool run_tool(const std::vector<std::string> &argv, const std::string &folder = "");
+
+// Writes the entries as files below folder (creating subfolders).
+void write_tree(const std::string &folder, const std::vector<Entry> &entries);
+
+// Bytes that the picture test takes as JPEG / PNG, and a real small JPEG file's bytes.
+std::string jpeg_bytes(const std::string &tail = "page");
+std::string png_bytes(const std::string &tail = "page");
+std::string real_jpeg();
+
+// Messages shown since the last call of begin_messages(), as their texts.
+void begin_messages();
+std::vector<std::string> messages();
+
+// Readers write into this folder (with the trailing slash); made fresh per call.
+std::string fresh_output_folder();
+
+// Prepares the process: a fresh device root, untranslated platform texts, the transcript.
+void prepare_process();
+
+} // namespace archtest

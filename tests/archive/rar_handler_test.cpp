@@ -1,0 +1,167 @@
+// The RAR reader: listing by name or by content, extraction, passwords, names.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "archive/archive_handler.h"
+#include "tests/archive/archive_fixtures.h"
+#include "tests/support/test_support.h"
+
+using archtest::Entry;
+
+namespace {
+
+class RarReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        archtest::prepare_process();
+        g_settings.check_rar_images = false;
+        dir_ = lmqtest::make_temp_dir("lmq-rar");
+        out_ = archtest::fresh_output_folder();
+        reader_ = make_archive_handler(ArchiveFormat::rar, out_);
+    }
+    // Packs the entries (paths kept) with the rar tool; extra options such as "-pPASS".
+    std::string rar(const std::vector<Entry> &entries, const std::vector<std::string> &options = {}) {
+        std::string src = dir_ + "/src" + std::to_string(count_++);
+        archtest::write_tree(src, entries);
+        std::string path = dir_ + "/book" + std::to_string(count_) + ".cbr";
+        std::vector<std::string> argv = {"rar", "a", "-idq", "-m0"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back(path);
+        for (const Entry &e : entries) argv.push_back(e.name);
+        EXPECT_TRUE(archtest::run_tool(argv, src));
+        return path;
+    }
+    std::string dir_, out_;
+    int count_ = 0;
+    std::unique_ptr<ArchiveHandler> reader_;
+};
+
+TEST_F(RarReader, ListingByNameOrByContent) {
+    std::string path = rar({{"noext1", archtest::jpeg_bytes()},
+                            {"a/01.jpg", archtest::jpeg_bytes()},
+                            {"fake.png", "plain text"},
+                            {"empty.gif", ""},
+                            {"noext2", archtest::png_bytes()}});
+    struct Case {
+        bool check;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {false, {"a/01.jpg", "fake.png", "empty.gif"}},
+        {true, {"noext1", "a/01.jpg", "noext2"}},
+    };
+    for (const Case &c : cases) {
+        g_settings.check_rar_images = c.check;
+        std::vector<std::string> names = {"stale"};
+        ASSERT_EQ(reader_->Open(path, names), 0);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> want = c.names;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want) << "check_rar_images " << c.check;
+    }
+}
+
+TEST_F(RarReader, ExtractsEntriesAndMissingOnes) {
+    const std::string page = archtest::real_jpeg();
+    std::vector<std::string> names;
+    ASSERT_EQ(reader_->Open(rar({{"vol/01.jpg", page}, {"zero.jpg", ""}}), names), 0);
+    std::string path;
+    ASSERT_EQ(reader_->UnpackFile("vol/01.jpg", path), 0);
+    EXPECT_EQ(path, out_ + "01.jpg");
+    EXPECT_EQ(lmqtest::read_file(path), page);
+
+    path.clear();
+    ASSERT_EQ(reader_->UnpackFile("zero.jpg", path), 0);
+    ASSERT_EQ(path, out_ + "zero.jpg");
+    EXPECT_TRUE(lmqtest::file_exists(path));
+    EXPECT_EQ(lmqtest::read_file(path), "");
+
+    // A name no longer in the archive: result 0, the path names no file.
+    path.clear();
+    EXPECT_EQ(reader_->UnpackFile("gone.jpg", path), 0);
+    EXPECT_EQ(path, out_ + "gone.jpg");
+    EXPECT_FALSE(lmqtest::file_exists(path));
+}
+
+TEST_F(RarReader, PlantedLinkInOutputFolderIsNotFollowed) {
+    std::vector<std::string> names;
+    ASSERT_EQ(reader_->Open(rar({{"01.jpg", archtest::jpeg_bytes("page")}}), names), 0);
+    std::string victim = dir_ + "/victim";
+    lmqtest::write_file(victim, "precious");
+    ASSERT_EQ(symlink(victim.c_str(), (out_ + "01.jpg").c_str()), 0);
+    std::string path;
+    ASSERT_EQ(reader_->UnpackFile("01.jpg", path), 0);
+    EXPECT_EQ(lmqtest::read_file(victim), "precious");
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(lmqtest::read_file(path), archtest::jpeg_bytes("page"));
+}
+
+TEST_F(RarReader, EncryptedEntries) {
+    const std::string page = archtest::real_jpeg();
+    for (bool rar4 : {false, true}) {
+        SCOPED_TRACE(rar4 ? "RAR 4" : "RAR 5");
+        std::vector<std::string> opts = {"-pTopSecret"};
+        if (rar4) opts.push_back("-ma4");
+        std::string path = rar({{"p1.jpg", page}, {"p2.txt", archtest::jpeg_bytes()}}, opts);
+        reader_ = make_archive_handler(ArchiveFormat::rar, out_);
+        for (bool check : {false, true}) {
+            g_settings.check_rar_images = check;
+            std::vector<std::string> names;
+            ASSERT_EQ(reader_->Open(path, names), 0);
+            EXPECT_EQ(names, (std::vector<std::string>{"p1.jpg"}));
+        }
+        archtest::begin_messages();
+        std::string out;
+        EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 1);
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(archtest::messages().empty());
+
+        reader_->set_password("wrong");
+        EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 1);
+        EXPECT_EQ(out, "");
+        EXPECT_FALSE(lmqtest::file_exists(out_ + "p1.jpg"));
+        EXPECT_EQ(archtest::messages(), (std::vector<std::string>{"@PasswordNotMatch"}));
+
+        archtest::begin_messages();
+        reader_->set_password("TopSecret");
+        ASSERT_EQ(reader_->UnpackFile("p1.jpg", out), 0);
+        EXPECT_EQ(lmqtest::read_file(out), page);
+        EXPECT_TRUE(archtest::messages().empty());
+    }
+}
+
+TEST_F(RarReader, NonAsciiNamesUnderCLocale) {
+    setlocale(LC_ALL, "C");
+    const std::string jp = "\xE6\xBC\xAB\xE7\x94\xBB/\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8.jpg";
+    const std::string fr = "\xC3\xA9t\xC3\xA9.png";
+    std::vector<std::string> names;
+    ASSERT_EQ(reader_->Open(rar({{jp, archtest::jpeg_bytes("jp")}, {fr, archtest::png_bytes()}}),
+                            names),
+              0);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> want = {jp, fr};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
+    std::string path;
+    ASSERT_EQ(reader_->UnpackFile(jp, path), 0);
+    EXPECT_EQ(path, out_ + "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8.jpg");
+    EXPECT_EQ(lmqtest::read_file(path), archtest::jpeg_bytes("jp"));
+}
+
+TEST_F(RarReader, NotAnArchiveFails) {
+    std::string path = dir_ + "/fake.cbr";
+    lmqtest::write_file(path, "Rar!\x1a\x07 but broken");
+    std::vector<std::string> names;
+    EXPECT_EQ(reader_->Open(path, names), 1);
+    std::vector<std::string> shown = archtest::messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("OpenRar: couldn't open archive " + path + ": error = ", 0), 0u);
+}
+
+} // namespace

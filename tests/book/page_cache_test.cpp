@@ -1,0 +1,165 @@
+// The three-page cache: moves, jumps, neighbours, adjustments, failed decodes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "book/book.h"
+#include "image/ibitmap.h"
+#include "tests/support/test_support.h"
+#include "view/page_view.h"
+
+namespace {
+
+// Page i of the fixture book is a grey PNG 10 + i pixels wide, so a bitmap tells its page.
+class PageCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lmqtest::use_fresh_device_root();
+        book_init();
+        g_app.password_prompt_armed = true;
+        g_view.page = nullptr;
+    }
+    void TearDown() override {
+        g_view.page = nullptr;
+        book_destroy();
+    }
+    void open_pages(int count) {
+        dir = lmqtest::make_temp_dir("cache") + "/";
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "p%02d.png", i);
+            lmqtest::write_png_grey(dir + name, 10 + i, 4, lmqtest::solid_grey(10 + i, 4, 100));
+        }
+        g_book.kind = BookKind::none;
+        scan_folder_book(dir, "");
+        ASSERT_EQ(page_count(), count);
+    }
+    void remove_files() {
+        for (int i = 0; i < page_count(); ++i) unlink(page_path(i).c_str());
+    }
+    static int page_of(const ibitmap *bm) { return bm ? bm->width - 10 : -1; }
+    std::string dir;
+};
+
+TEST_F(PageCache, TurningPastEitherEndChangesNothing) {
+    open_pages(3);
+    ibitmap *first = current_page_image();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(turn_previous(), first);
+    EXPECT_EQ(g_book.current, 0);
+    turn_to(2);
+    ibitmap *last = current_page_image();
+    EXPECT_EQ(turn_next(), last);
+    EXPECT_EQ(g_book.current, 2);
+    EXPECT_EQ(page_of(last), 2);
+}
+
+TEST_F(PageCache, TurnNextUsesTheCachedNeighbourWithoutReading) {
+    open_pages(5);
+    turn_to(2);
+    prefetch_neighbours();
+    ASSERT_TRUE(neighbours_ready());
+    ibitmap *old_current = g_book.current_bitmap.get();
+    ibitmap *old_next = g_book.next_bitmap.get();
+    remove_files(); // any read from now on would fail
+    EXPECT_EQ(turn_next(), old_next);
+    EXPECT_EQ(g_book.current, 3);
+    EXPECT_EQ(g_book.previous_bitmap.get(), old_current);
+    EXPECT_EQ(g_book.next_bitmap, nullptr);
+    EXPECT_EQ(page_of(turn_previous()), 2);
+    EXPECT_EQ(g_book.current_bitmap.get(), old_current);
+    EXPECT_EQ(g_book.next_bitmap.get(), old_next);
+}
+
+TEST_F(PageCache, TurnToNeighbourIsATurnAndAJumpEmptiesTheNeighbours) {
+    open_pages(10);
+    turn_to(2);
+    prefetch_neighbours();
+    ibitmap *old_current = g_book.current_bitmap.get();
+    ibitmap *old_next = g_book.next_bitmap.get();
+    EXPECT_EQ(turn_to(3), old_next);
+    EXPECT_EQ(g_book.previous_bitmap.get(), old_current);
+    EXPECT_EQ(g_book.next_bitmap, nullptr);
+
+    ibitmap *jumped = turn_to(g_book.current + 5);
+    EXPECT_EQ(page_of(jumped), 8);
+    EXPECT_EQ(g_book.previous_bitmap, nullptr);
+    EXPECT_EQ(g_book.next_bitmap, nullptr);
+    EXPECT_FALSE(neighbours_ready());
+
+    EXPECT_EQ(turn_to(10), jumped); // outside the list: nothing moves
+    EXPECT_EQ(turn_to(-1), jumped);
+    EXPECT_EQ(g_book.current, 8);
+
+    prefetch_neighbours();
+    EXPECT_EQ(page_of(g_book.previous_bitmap.get()), 7);
+    EXPECT_EQ(page_of(g_book.next_bitmap.get()), 9);
+}
+
+TEST_F(PageCache, OnePageBookHasItsNeighboursReadyAndNoPagesGiveNoBitmap) {
+    open_pages(1);
+    EXPECT_NE(current_page_image(), nullptr);
+    EXPECT_TRUE(neighbours_ready());
+
+    book_init();
+    EXPECT_EQ(g_book.current, -1);
+    EXPECT_EQ(current_page_image(), nullptr);
+    EXPECT_EQ(turn_next(), nullptr);
+    EXPECT_EQ(turn_to(0), nullptr);
+    EXPECT_EQ(page_name(0), "");
+    EXPECT_EQ(page_path(-1), "");
+}
+
+TEST_F(PageCache, SameAdjustmentsKeepTheCacheChangedOnesReloadAtOnce) {
+    open_pages(4);
+    turn_to(1);
+    prefetch_neighbours();
+    ibitmap *before = g_book.current_bitmap.get();
+    g_view.page = before;
+    const int grey_before = get_pixel_grey(before, 0, 0);
+
+    set_adjustments(0, 0, 1.0); // what book_init built
+    EXPECT_EQ(g_book.current_bitmap.get(), before);
+    EXPECT_TRUE(neighbours_ready());
+    EXPECT_EQ(g_view.page, before);
+
+    set_adjustments(64, 0, 1.0);
+    EXPECT_EQ(g_view.page, nullptr); // the view let go before the page was freed
+    ASSERT_NE(g_book.current_bitmap, nullptr);
+    EXPECT_EQ(page_of(g_book.current_bitmap.get()), 1);
+    EXPECT_GT(get_pixel_grey(g_book.current_bitmap.get(), 0, 0), grey_before);
+    EXPECT_EQ(g_book.previous_bitmap, nullptr);
+    EXPECT_EQ(g_book.next_bitmap, nullptr);
+}
+
+TEST_F(PageCache, ViewLetsGoOfPagesTheCacheFrees) {
+    open_pages(8);
+    g_view.page = current_page_image();
+    turn_to(5);
+    EXPECT_EQ(g_view.page, nullptr);
+    g_view.page = current_page_image();
+    drop_cached_pages();
+    EXPECT_EQ(g_view.page, nullptr);
+    g_view.page = turn_to(4);
+    turn_next(); // the shown page only moves to the previous slot
+    EXPECT_NE(g_view.page, nullptr);
+}
+
+TEST_F(PageCache, PageThatFailsToDecodeIsShownBlankUnlessAPasswordIsBeingAsked) {
+    open_pages(2);
+    // A PNG signature with nothing valid behind it: listed as a page, rejected by the decoder.
+    lmqtest::write_file(page_path(1), std::string("\x89PNG\r\n\x1a\n", 8) + "garbage, not chunks");
+    BitmapPtr blank = load_page(1);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->width, 10);
+    EXPECT_EQ(blank->height, 10);
+
+    g_app.password_prompt_armed = false; // a password keyboard is open
+    EXPECT_EQ(load_page(1), nullptr);
+    g_app.password_prompt_armed = true;
+
+    unlink(page_path(1).c_str()); // a file that is gone is no page at all
+    EXPECT_EQ(load_page(1), nullptr);
+}
+
+} // namespace

@@ -30,6 +30,9 @@ struct Book {
     BookKind kind = BookKind::none;
     bool unpack_in_tmp = false;
     std::unique_ptr<ArchiveHandler> reader;
+    // The folder this run unpacked a compressed TAR book into (empty when none); only this
+    // folder is ever removed at exit.
+    std::string unpack_folder;
 };
 
 extern Book g_book;

@@ -20,11 +20,11 @@ struct KindCase {
 TEST(ArchiveKind, ByContentThenByName) {
     const std::string dir = lmqtest::make_temp_dir("kind");
     const KindCase cases[] = {
-        {"x.cbr", kZip, BookKind::zip},               // content beats the name
+        {"x.cbr", kZip, BookKind::zip}, // content beats the name
         {"x.zip", kRar, BookKind::rar},
-        {"noending", k7z, BookKind::sevenzip},         // 7z signature without an ending
+        {"noending", k7z, BookKind::sevenzip}, // 7z signature without an ending
         {"short7z", std::string("7z\xbc\xaf\x27", 5), BookKind::none}, // needs all 6 bytes
-        {"tiny.cbz", "PK\x03", BookKind::zip},         // under 4 bytes: the name decides
+        {"tiny.cbz", "PK\x03", BookKind::zip}, // under 4 bytes: the name decides
         {"tiny", "Rar", BookKind::none},
         {"x.TAR.GZ", "not gzip", BookKind::tar_gzip},
         {"x.tgz", "", BookKind::tar_gzip},
@@ -37,7 +37,7 @@ TEST(ArchiveKind, ByContentThenByName) {
         {"x.CBZ", "", BookKind::zip},
         {"x.epub", kZip, BookKind::zip},
         {"picture.jpg", "\xff\xd8\xff\xe0", BookKind::none},
-        {"z", "", BookKind::none},                     // shorter than every ending
+        {"z", "", BookKind::none}, // shorter than every ending
     };
     for (const KindCase &c : cases) {
         const std::string path = dir + "/" + c.name;

@@ -22,7 +22,7 @@ std::vector<std::string> folder_names(const std::string &dir) {
 }
 
 class CopyPage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         lmqtest::use_fresh_device_root();
         book_init();

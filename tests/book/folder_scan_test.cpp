@@ -11,10 +11,12 @@ namespace {
 
 using lmqtest::write_file;
 
-void png(const std::string &path) { lmqtest::write_png_grey(path, 4, 4, lmqtest::solid_grey(4, 4, 90)); }
+void png(const std::string &path) {
+    lmqtest::write_png_grey(path, 4, 4, lmqtest::solid_grey(4, 4, 90));
+}
 
 class FolderScan : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         lmqtest::use_fresh_device_root();
         dir = lmqtest::make_temp_dir("scan") + "/";

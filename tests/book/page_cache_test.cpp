@@ -12,7 +12,7 @@ namespace {
 
 // Page i of the fixture book is a grey PNG 10 + i pixels wide, so a bitmap tells its page.
 class PageCache : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         lmqtest::use_fresh_device_root();
         book_init();
@@ -35,7 +35,8 @@ protected:
         ASSERT_EQ(page_count(), count);
     }
     void remove_files() {
-        for (int i = 0; i < page_count(); ++i) unlink(page_path(i).c_str());
+        for (int i = 0; i < page_count(); ++i)
+            unlink(page_path(i).c_str());
     }
     static int page_of(const ibitmap *bm) { return bm ? bm->width - 10 : -1; }
     std::string dir;
@@ -61,7 +62,7 @@ TEST_F(PageCache, TurnNextUsesTheCachedNeighbourWithoutReading) {
     ASSERT_TRUE(neighbours_ready());
     ibitmap *old_current = g_book.current_bitmap.get();
     ibitmap *old_next = g_book.next_bitmap.get();
-    remove_files(); // any read from now on would fail
+    remove_files(); // a read from now on would give a 10 x 10 blank, not these bitmaps
     EXPECT_EQ(turn_next(), old_next);
     EXPECT_EQ(g_book.current, 3);
     EXPECT_EQ(g_book.previous_bitmap.get(), old_current);
@@ -158,8 +159,10 @@ TEST_F(PageCache, PageThatFailsToDecodeIsShownBlankUnlessAPasswordIsBeingAsked) 
     EXPECT_EQ(load_page(1), nullptr);
     g_app.password_prompt_armed = true;
 
-    unlink(page_path(1).c_str()); // a file that is gone is no page at all
-    EXPECT_EQ(load_page(1), nullptr);
+    unlink(page_path(1).c_str()); // a folder book's vanished file is shown blank too
+    BitmapPtr gone = load_page(1);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->width, 10);
 }
 
 } // namespace

@@ -18,12 +18,13 @@ const char *const kAwkwardName = "it's \"vol 1\" $(touch PWNED) `x` & y;*.tgz";
 bool exists(const std::string &path) { return lmqtest::file_exists(path); }
 
 class TarBook : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = lmqtest::use_fresh_device_root();
         lmqtest::make_dirs(root + "/tmp");
         lmqdesk::reset_device();
         book_init();
+        g_book.unpack_in_tmp = false;
         g_app.infile_is_archive = true;
         work = lmqtest::make_temp_dir("tar");
         ASSERT_EQ(chdir(work.c_str()), 0); // so that a shell-run $(touch PWNED) would show here

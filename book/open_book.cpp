@@ -1,0 +1,72 @@
+// Opening a book: a file given on the command line or picked in the chooser, or a folder
+// picked in the chooser. Archives read entry by entry go through an archive reader; folders,
+// single pictures (their whole folder tree) and compressed TAR books are walked as folders.
+#include "app/app_state.h"
+#include "app/device_paths.h"
+#include "app/settings.h"
+#include "book/book.h"
+#include "book/natural_order.h"
+#include "image/image_type.h"
+#include "platform/inkview.h"
+#include "ui/dialogs.h"
+#include "view/render.h"
+
+bool open_book_file() {
+    const std::string &infile = g_app.infile;
+    g_app.infile_is_archive = is_archive(infile);
+    if (!g_app.infile_is_archive && !has_image_extension(infile)) return false;
+
+    ShowHourglass();
+    const size_t slash = infile.rfind('/');
+    if (slash != std::string::npos)
+        open_in_folder(infile.substr(0, slash), infile.substr(slash + 1));
+    read_book_settings();
+    HideHourglass();
+    build_contents_table();
+    show_page(current_page_image());
+    AddLastOpen(g_app.infile.c_str());
+    return true;
+}
+
+void open_book_folder(const std::string &path) {
+    if (path.empty()) return;
+    g_app.folder_book_path = path;
+    open_in_folder(path, "");
+    read_book_settings();
+    build_contents_table();
+    show_page(current_page_image());
+}
+
+void open_in_folder(const std::string &folder_in, const std::string &name) {
+    std::string folder = folder_in;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    g_book.kind = archive_kind(folder + name);
+    if (is_reader_kind(g_book.kind))
+        open_with_reader(folder, name);
+    else
+        scan_folder_book(folder, name);
+}
+
+void open_with_reader(const std::string &folder, const std::string &name) {
+    g_book.reader.reset();
+    ArchiveFormat format = ArchiveFormat::zip;
+    if (g_book.kind == BookKind::rar) format = ArchiveFormat::rar;
+    if (g_book.kind == BookKind::sevenzip) format = ArchiveFormat::sevenzip;
+    const std::string output = device_path(paths::kTmp);
+    g_book.reader = make_archive_handler(format, output);
+    if (!g_book.reader) return;
+
+    // The reader fills a list of its own, so that a failed open leaves the book's pages as
+    // they were.
+    std::vector<std::string> names;
+    if (g_book.reader->Open(folder + name, names) != 0) return;
+
+    drop_cached_pages();
+    g_book.pages = std::move(names);
+    g_book.base_folder = output;
+    g_book.current = -1;
+    if (!g_book.pages.empty()) {
+        sort_names(g_book.pages);
+        g_book.current = 0;
+    }
+}

@@ -1,0 +1,142 @@
+// Page loading and the three-page cache: the current page and its two neighbours, decoded
+// and adjusted. Turning one page either way reuses a cached neighbour; a jump frees all three.
+// The view borrows the current bitmap; before the cache frees a bitmap the view holds, the
+// view lets go of it (release_page), so it never draws a freed page.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "app/log.h"
+#include "book/book.h"
+#include "image/image_loader.h"
+#include "ui/dialogs.h"
+#include "view/page_view.h"
+
+namespace {
+
+bool valid_index(int index) { return index >= 0 && index < page_count(); }
+
+// Frees one slot, first taking it away from the view if the view is showing it.
+void free_slot(BitmapPtr &slot) {
+    if (slot && g_view.page == slot.get()) release_page();
+    slot.reset();
+}
+
+bool is_regular_file(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+std::string page_file(int index) {
+    if (!valid_index(index)) return {};
+    const std::string &name = g_book.pages[static_cast<size_t>(index)];
+    if (!is_reader_kind(g_book.kind)) return g_book.base_folder + name;
+    if (!g_book.reader) return {};
+    std::string path;
+    if (g_book.reader->UnpackFile(name, path) != 0) {
+        ask_password();
+        return path;
+    }
+    return path;
+}
+
+BitmapPtr load_page(int index) {
+    const std::string file = page_file(index);
+    if (file.empty()) return nullptr;
+    const bool reader_book = is_reader_kind(g_book.kind);
+    if (reader_book && !is_regular_file(file)) return nullptr; // the extraction made no file
+    BitmapPtr page(load_image_file(g_book.adjustments, file));
+    if (!page && g_app.password_prompt_armed && is_regular_file(file)) {
+        // A page the decoder rejects is shown blank, as content that is not a picture is,
+        // so that one damaged page does not end the reading of the whole book.
+        log_printf("load_page: cannot decode page %d (%s), shown blank", index, file.c_str());
+        page.reset(NewBitmap(10, 10));
+    }
+    if (reader_book) unlink(file.c_str());
+    return page;
+}
+
+ibitmap *current_page_image() {
+    if (!g_book.current_bitmap) g_book.current_bitmap = load_page(g_book.current);
+    return g_book.current_bitmap.get();
+}
+
+ibitmap *turn_next() {
+    if (g_book.current < page_count() - 1) {
+        free_slot(g_book.previous_bitmap);
+        g_book.previous_bitmap = std::move(g_book.current_bitmap);
+        g_book.current += 1;
+        if (g_book.next_bitmap)
+            g_book.current_bitmap = std::move(g_book.next_bitmap);
+        else
+            g_book.current_bitmap = load_page(g_book.current);
+    }
+    return current_page_image();
+}
+
+ibitmap *turn_previous() {
+    if (g_book.current > 0) {
+        free_slot(g_book.next_bitmap);
+        g_book.next_bitmap = std::move(g_book.current_bitmap);
+        g_book.current -= 1;
+        if (g_book.previous_bitmap)
+            g_book.current_bitmap = std::move(g_book.previous_bitmap);
+        else
+            g_book.current_bitmap = load_page(g_book.current);
+    }
+    return current_page_image();
+}
+
+ibitmap *turn_to(int index) {
+    if (valid_index(index)) {
+        if (index == g_book.current - 1) return turn_previous();
+        if (index == g_book.current + 1) return turn_next();
+        if (index != g_book.current) {
+            drop_cached_pages();
+            g_book.current = index;
+            g_book.current_bitmap = load_page(index);
+        }
+    }
+    return current_page_image();
+}
+
+void prefetch_neighbours() {
+    const int current = g_book.current;
+    if (!g_book.next_bitmap && current < page_count() - 1)
+        g_book.next_bitmap = load_page(current + 1);
+    if (!g_book.previous_bitmap && current > 0) g_book.previous_bitmap = load_page(current - 1);
+}
+
+bool neighbours_ready() {
+    const int current = g_book.current;
+    return (g_book.previous_bitmap || current <= 0) &&
+           (g_book.next_bitmap || current >= page_count() - 1);
+}
+
+void drop_cached_pages() {
+    free_slot(g_book.previous_bitmap);
+    free_slot(g_book.current_bitmap);
+    free_slot(g_book.next_bitmap);
+}
+
+std::string page_path(int index) {
+    if (!valid_index(index)) return {};
+    return g_book.base_folder + g_book.pages[static_cast<size_t>(index)];
+}
+
+std::string page_name(int index) {
+    if (!valid_index(index)) return {};
+    return g_book.pages[static_cast<size_t>(index)];
+}
+
+void set_reader_password(const std::string &text) {
+    if (g_book.reader) g_book.reader->set_password(text);
+}
+
+void set_adjustments(int brightness, int contrast, double gamma) {
+    if (!build_adjustment_table(g_book.adjustments, brightness, contrast, gamma)) return;
+    drop_cached_pages();
+    if (g_book.current >= 0) g_book.current_bitmap = load_page(g_book.current);
+}

@@ -1,0 +1,12 @@
+// Running a system program (tar, cp) without a command shell: every argument reaches the
+// program as it is, whatever characters it holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs argv[0] (looked up on PATH) with argv, waits for it. The exit status when it ended
+// normally; 128 + signal when a signal ended it; -1 when it could not be started.
+int run_program(const std::vector<std::string> &argv);
+// The program and its arguments separated by blanks, as shown in messages.
+std::string command_line_text(const std::vector<std::string> &argv);

@@ -1,0 +1,74 @@
+// Compressed TAR books (.tar.gz, .tgz, .tar.bz2, .tbz2) are unpacked whole by the system's
+// tar into a folder of their own, "<archive name>.dir/", next to the archive or in the
+// temporary folder, and paged like a folder book; the folder is removed at exit.
+// tar runs without a shell and with its safe defaults (members stay inside the folder).
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "app/app_state.h"
+#include "app/device_paths.h"
+#include "book/book.h"
+#include "book/remove_tree.h"
+#include "book/run_program.h"
+#include "platform/inkview.h"
+
+namespace {
+
+constexpr int kShortMessageMs = 3000;
+constexpr int kUnpackFailMessageMs = 10000;
+
+void show_error(const char *key, const std::string &detail, int ms) {
+    const std::string text = std::string(GetLangText(key)) + ": " + detail;
+    Message(ICON_ERROR, GetLangText("@Program_name"), text.c_str(), ms);
+}
+
+// Creates one level; an existing folder is used as it is.
+bool make_unpack_folder(const std::string &folder) {
+    if (mkdir(folder.c_str(), 0755) == 0) return true;
+    if (errno != EEXIST) return false;
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool unpack_archive(std::string &folder, const std::string &name) {
+    const std::string archive = folder + name;
+    const char *decompress = nullptr;
+    if (g_book.kind == BookKind::tar_gzip) decompress = "-z";
+    if (g_book.kind == BookKind::tar_bzip2) decompress = "-j";
+    if (!decompress) {
+        // Nothing was created yet, so nothing is removed.
+        show_error("@Unk_book_type", name, kShortMessageMs);
+        CloseApp();
+        return false;
+    }
+
+    const std::string unpack =
+        (g_book.unpack_in_tmp ? device_path(paths::kTmp) : folder) + name + ".dir/";
+    folder = unpack;
+    if (!make_unpack_folder(unpack)) {
+        show_error("@Cant_create_dir", unpack, kShortMessageMs);
+        CloseApp();
+        return false;
+    }
+
+    const std::vector<std::string> argv = {"tar", "-C", unpack, "-x", decompress, "-f", archive};
+    if (run_program(argv) != 0) {
+        show_error("@Unpack_fail", command_line_text(argv), kUnpackFailMessageMs);
+        remove_tree(unpack);
+        CloseApp();
+        return false;
+    }
+    g_book.unpack_folder = unpack;
+    return true;
+}
+
+void remove_unpack_folder() {
+    const std::string &base = g_book.base_folder;
+    // Only the folder this run unpacked into is removed: never a folder the reader owns.
+    if (!g_app.infile_is_archive || base.empty() || base == device_path(paths::kTmp)) return;
+    if (base != g_book.unpack_folder) return;
+    remove_tree(base);
+    g_book.unpack_folder.clear();
+}

@@ -33,6 +33,7 @@ TEST(TextBuffer, AppendsAndCutsOnCharacterBoundaries) {
         {"four-byte char not split", 6, {"ab" + emoji + "c"}, "ab", true},
         {"later pieces dropped once full", 4, {"abc", "d", "e"}, "abc", true},
         {"room for nothing", 1, {"x"}, "", true},
+        {"nothing after a cut, even what would fit", 5, {"abc" + e_acute, " (+)"}, "abc", true},
     };
     for (const auto &c : cases) {
         std::vector<char> storage(c.capacity + 8, '#');

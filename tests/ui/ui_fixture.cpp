@@ -3,25 +3,56 @@
 
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
 #include "app/app_state.h"
 #include "app/device_paths.h"
+#include "app/devcaps.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
 #include "platform/inkview.h"
 #include "tests/support/test_support.h"
 #include "ui/config_editor.h"
+#include "ui/dialogs.h"
 #include "ui/menus.h"
 #include "view/page_view.h"
 
 namespace uitest {
 
 namespace {
+
 size_t g_mark = 0;
+
+void close_configurations() {
+    if (g_settings.global_config) CloseConfig(g_settings.global_config);
+    if (g_settings.display_config) CloseConfig(g_settings.display_config);
+    g_settings.global_config = nullptr;
+    g_settings.display_config = nullptr;
 }
 
+// Closes what the last test left open, after the tests and before anything static is gone.
+class CloseAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override {
+        close_configurations();
+        free_contents_table();
+        book_destroy();
+    }
+};
+[[maybe_unused]] ::testing::Environment *const g_close_at_end =
+    ::testing::AddGlobalTestEnvironment(new CloseAtEnd);
+
+} // namespace
+
 void start_device() {
+    close_configurations();
     lmqtest::use_fresh_device_root();
     lmqdesk::reset_device(); // the stand-in reads the new root
+    g_app = AppState{};
+    g_settings = Settings{};
+    g_view = PageView{};
+    g_devcaps = DevCaps{};
+    probe_devcaps(); // the editor layout must match the platform's firmware
     create_fixed_menus();
     create_config_tables();
     book_init();

@@ -4,9 +4,27 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/inkview.h"
+
+// A double truncated toward zero, saturated to the int range (NaN gives 0), so that no
+// conversion of a product of a scale and a coordinate is ever undefined.
+inline int trunc_to_int(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+// A screen coordinate stored into a 16-bit field, saturated rather than wrapped.
+inline int16_t to_int16(int v) {
+    if (v > 32767) return 32767;
+    if (v < -32768) return -32768;
+    return static_cast<int16_t>(v);
+}
+// The largest size on screen a page may take on an axis.
+inline constexpr int kMaxPageRectSide = 32767;
 
 struct Rect16 {
     int16_t x = 0, y = 0, w = 0, h = 0;
@@ -19,11 +37,23 @@ struct PanelRect {
 // Fit codes.
 enum { kFitActual = 0, kFitWidth = 1, kFitHeight = 2, kFitPage = 3, kFitCustom = 8 };
 // Direction codes, or-combined.
-enum { kDirUp = 1, kDirDown = 2, kDirLeft = 4, kDirRight = 8, kDirVertical = 3,
-       kDirHorizontal = 12 };
+enum {
+    kDirUp = 1,
+    kDirDown = 2,
+    kDirLeft = 4,
+    kDirRight = 8,
+    kDirVertical = 3,
+    kDirHorizontal = 12
+};
 // Edge codes of align.
-enum { kEdgeLeft = 1, kEdgeCentreX = 2, kEdgeRight = 4, kEdgeTop = 16, kEdgeCentreY = 32,
-       kEdgeBottom = 64 };
+enum {
+    kEdgeLeft = 1,
+    kEdgeCentreX = 2,
+    kEdgeRight = 4,
+    kEdgeTop = 16,
+    kEdgeCentreY = 32,
+    kEdgeBottom = 64
+};
 
 // Zoom stops, ended by 0.0.
 extern const double kZoomLevels[];
@@ -56,8 +86,8 @@ extern PageView g_view;
 
 // Derived quantities of the visible page (the page less its crop margins at the scale).
 struct VisibleEdges {
-    int cl, cr, ct, cb;   // crop margins on screen
-    int vis_w, vis_h;     // visible page size
+    int cl, cr, ct, cb; // crop margins on screen
+    int vis_w, vis_h;   // visible page size
     int left, right, top, bottom;
 };
 VisibleEdges visible_edges();
@@ -68,6 +98,7 @@ void set_page(const ibitmap *image);
 bool page_changed(const ibitmap *image, bool remember);
 // Lets go of the page without placing another (the cache is about to free it).
 void release_page();
+// s is limited by limit_scale; a scale of zero or less is refused (nothing changes).
 void set_scale(double s);
 void scroll_by(int dx, int dy);
 void align(int edges);
@@ -79,5 +110,6 @@ bool can_zoom_out();
 void zoom_out();
 // The custom zoom factor (fit_scale under fit code 8); 0 or less is stored as 1.0.
 void set_custom_zoom_factor(double factor);
-// The largest scale at which the page still fits the 16-bit page rectangle.
+// s, or the largest scale at which the page still fits the 16-bit page rectangle when s is
+// larger. Applied to every scale that is set (fit, key zoom, pinch, custom zoom).
 double limit_scale(double s);

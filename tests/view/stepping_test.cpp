@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "desktop/desktop_control.h"
 #include "tests/support/test_support.h"
 #include "tests/view/viewport_fixture.h"
 #include "view/panels.h"
@@ -18,6 +20,7 @@ class SteppingTest : public ::testing::Test {
         setenv("LMQ_SCREEN", "600x800", 1);
         setenv("LMQ_PANEL_HEIGHT", "50", 1);
         viewtest::reset_app();
+        g_settings.do_draw_panel = false; // the status bar is the rendering tests' matter
         viewtest::reset_view(kFitActual);
     }
     void TearDown() override { viewtest::close_book(); }
@@ -170,6 +173,34 @@ TEST_F(SteppingTest, InPanelModeWithEveryPanelOnScreenNextAndPrevTurnPages) {
         else
             backward_action();
         EXPECT_EQ(g_book.current, c.page);
+    }
+}
+
+TEST_F(SteppingTest, AtTheLastPageOfAnArchiveDownOffersTheNextArchive) {
+    const std::string series = lmqtest::make_temp_dir("lmq-series");
+    lmqtest::write_file(series + "/vol1.cbz", std::string("PK\x03\x04", 4));
+    lmqtest::write_file(series + "/vol2.cbz", std::string("PK\x03\x04", 4));
+    const struct {
+        bool archive, start_next;
+        size_t dialogs;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.archive << c.start_next);
+        lmqdesk::reset_device();
+        g_app.infile = series + "/vol1.cbz";
+        g_app.infile_is_archive = c.archive;
+        g_settings.do_start_next_archive = c.start_next;
+        viewtest::open_cached_book(2, 1, 300, 300);
+        lmqdesk::clear_transcript();
+        step_page(kDirDown);
+        size_t dialogs = 0;
+        for (const auto &line : lmqdesk::transcript())
+            if (line.rfind("Dialog ", 0) == 0) {
+                ++dialogs;
+                EXPECT_NE(line.find("vol2.cbz"), std::string::npos) << line;
+            }
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(g_book.current, 1);
     }
 }
 

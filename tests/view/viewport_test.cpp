@@ -290,10 +290,10 @@ void expect_limited_side(int side) {
 TEST_F(ViewportTest, ScalesAreLimitedToTheSixteenBitPageRectangle) {
     Bitmap wide = grey_page(20000, 100);
     Bitmap tall = grey_page(1, 30000);
-    const double wide_limit = limit_scale(3.0);
-
     viewtest::reset_view(kFitActual);
+    EXPECT_DOUBLE_EQ(limit_scale(3.0), 3.0) << "without a page nothing limits";
     set_page(wide.get());
+    const double wide_limit = limit_scale(3.0);
     EXPECT_DOUBLE_EQ(limit_scale(1.0), 1.0);
     EXPECT_NEAR(wide_limit, 32767.0 / 20000, 1e-12);
 

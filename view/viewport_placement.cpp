@@ -1,0 +1,67 @@
+// Putting a page into the view: whether it is a new page (four grey samples and the object),
+// and the placement rule: fit scale, then the top of the page at the edge where reading begins.
+// The view only borrows the page; release_page lets go of it before the book frees it.
+#include "view/page_view.h"
+
+#include "image/ibitmap.h"
+#include "view/margins.h"
+#include "view/panels.h"
+
+namespace {
+
+void page_samples(const ibitmap *image, uint8_t out[4]) {
+    const int w = image->width, h = image->height;
+    const int xs[4] = {w / 4, w / 4, 3 * w / 4, 3 * w / 4};
+    const int ys[4] = {h / 4, 3 * h / 4, h / 4, 3 * h / 4};
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(get_pixel_grey(image, xs[i], ys[i]));
+}
+
+} // namespace
+
+bool page_changed(const ibitmap *image, bool remember) {
+    PageView &v = g_view;
+    if (!image) return v.page != nullptr;
+    uint8_t samples[4];
+    page_samples(image, samples);
+    bool same = image == v.page;
+    for (int i = 0; same && i < 4; ++i)
+        same = samples[i] == v.page_signature[i];
+    if (same) return false;
+    if (remember)
+        for (int i = 0; i < 4; ++i)
+            v.page_signature[i] = samples[i];
+    return true;
+}
+
+void release_page() { g_view.page = nullptr; }
+
+void set_page(const ibitmap *image) {
+    PageView &v = g_view;
+    if (image && page_changed(image, true)) {
+        v.panels.clear();
+        v.panel_mode = v.auto_detect_panels;
+    }
+    // Key zoom of the previous page is forgotten; custom zoom keeps its factor.
+    if (v.fit_mode != kFitCustom) {
+        v.scale = 1.0;
+        v.fit_scale = 1.0;
+    }
+    v.page_rect = v.screen_area;
+    v.page = image;
+    detect_margins();
+    compute_fit_scale();
+    set_scale(v.fit_scale);
+
+    const VisibleEdges e = visible_edges();
+    if (e.vis_w <= v.screen_area.w)
+        align(kEdgeCentreX);
+    else
+        align(v.reading_direction == kDirRight ? kEdgeLeft : kEdgeRight);
+    if (e.vis_h <= v.screen_area.h)
+        align(kEdgeCentreY);
+    else
+        align(kEdgeTop);
+
+    if (v.panel_mode && v.page) detect_panels();
+}

@@ -226,3 +226,25 @@ TEST_F(SevenZipReader, PlantedLinkInOutputFolderIsNotFollowed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SevenZipReader, DamagedPlainEntryLeavesNoFile) {
+    const std::string marker = "0123456789abcdefghij";
+    std::string path = seven({{"p1.jpg", archtest::jpeg_bytes(marker)}}, {"-mx=0"});
+    std::string bytes = lmqtest::read_file(path);
+    size_t at = bytes.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 5] ^= 0x55;
+    lmqtest::write_file(path, bytes);
+    open_sorted(path);
+    archtest::begin_messages();
+    std::string out;
+    EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 0);
+    EXPECT_EQ(out, "");
+    // The bytes written before the CRC was checked are not left behind.
+    EXPECT_FALSE(lmqtest::file_exists(out_ + "p1.jpg"));
+    EXPECT_TRUE(archtest::messages().empty());
+}
+
+} // namespace

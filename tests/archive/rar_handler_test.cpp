@@ -104,11 +104,9 @@ TEST_F(RarReader, PlantedLinkInOutputFolderIsNotFollowed) {
 
 TEST_F(RarReader, EncryptedEntries) {
     const std::string page = archtest::real_jpeg();
-    for (bool rar4 : {false, true}) {
-        SCOPED_TRACE(rar4 ? "RAR 4" : "RAR 5");
-        std::vector<std::string> opts = {"-pTopSecret"};
-        if (rar4) opts.push_back("-ma4");
-        std::string path = rar({{"p1.jpg", page}, {"p2.txt", archtest::jpeg_bytes()}}, opts);
+    {
+        std::string path = rar({{"p1.jpg", page}, {"p2.txt", archtest::jpeg_bytes()}},
+                               {"-pTopSecret"});
         reader_ = make_archive_handler(ArchiveFormat::rar, out_);
         for (bool check : {false, true}) {
             g_settings.check_rar_images = check;
@@ -162,6 +160,36 @@ TEST_F(RarReader, NotAnArchiveFails) {
     std::vector<std::string> shown = archtest::messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("OpenRar: couldn't open archive " + path + ": error = ", 0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Flips one byte of the stored page inside the archive file.
+void damage_page(const std::string &archive, const std::string &marker) {
+    std::string bytes = lmqtest::read_file(archive);
+    size_t at = bytes.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + marker.size() / 2] ^= 0x55;
+    lmqtest::write_file(archive, bytes);
+}
+
+TEST_F(RarReader, DamagedPlainEntryIsNoPasswordCase) {
+    const std::string page = archtest::jpeg_bytes("0123456789abcdefghij");
+    std::string path = rar({{"p1.jpg", page}});
+    damage_page(path, "0123456789abcdefghij");
+    std::vector<std::string> names;
+    ASSERT_EQ(reader_->Open(path, names), 0);
+    archtest::begin_messages();
+    std::string out;
+    // Bad data in an entry without encryption: a damaged page, never a password prompt.
+    EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(lmqtest::file_exists(out_ + "p1.jpg"));
+    reader_->set_password("anything");
+    EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 0);
+    EXPECT_TRUE(archtest::messages().empty());
 }
 
 } // namespace

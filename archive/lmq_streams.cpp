@@ -1,0 +1,127 @@
+// LmqInStream and LmqOutStream: stdio files behind the 7z client's stream interface, with a log
+// line for every operation.
+#include "archive/lmq_streams.h"
+
+#include <cerrno>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "app/log.h"
+#include "archive/output_file.h"
+
+std::wstring stream_extension(const std::string &path) {
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return L"7z";
+    std::wstring ext;
+    for (size_t i = dot + 1; i < path.size(); ++i)
+        ext += static_cast<wchar_t>(static_cast<unsigned char>(path[i]));
+    return ext;
+}
+
+namespace {
+
+// fseeko to the 64-bit offset; false when the offset does not fit off_t or the seek failed.
+bool seek_file(FILE *file, int64_t offset, unsigned int origin, uint64_t *new_position) {
+    static_assert(sizeof(off_t) == 8, "large-file support is required");
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    if (origin > 2) return false;
+    if (fseeko(file, static_cast<off_t>(offset), whence) != 0) return false;
+    off_t pos = ftello(file);
+    if (pos < 0) return false;
+    if (new_position) *new_position = static_cast<uint64_t>(pos);
+    return true;
+}
+
+long long position_before(const uint64_t *new_position) {
+    return new_position ? static_cast<long long>(*new_position) : -1LL;
+}
+
+} // namespace
+
+LmqInStream::LmqInStream(const std::string &path) : path_(path) {
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) {
+        size_ = -static_cast<int64_t>(errno);
+        return;
+    }
+    off_t end = -1;
+    if (fseeko(file_, 0, SEEK_END) == 0) end = ftello(file_);
+    if (end < 0 || fseeko(file_, 0, SEEK_SET) != 0) {
+        size_ = -static_cast<int64_t>(errno ? errno : EIO);
+        std::fclose(file_);
+        file_ = nullptr;
+        return;
+    }
+    size_ = static_cast<int64_t>(end);
+    extension_ = stream_extension(path);
+}
+
+LmqInStream::~LmqInStream() {
+    if (file_) std::fclose(file_);
+}
+
+std::wstring LmqInStream::GetExt() const { return extension_; }
+
+int LmqInStream::Read(void *data, unsigned int size, unsigned int *processed) {
+    if (!file_) return 1;
+    size_t count = std::fread(data, 1, size, file_);
+    if (processed) *processed = static_cast<unsigned int>(count);
+    log_printf("Read: size = %u, count = %u", size, static_cast<unsigned int>(count));
+    return 0;
+}
+
+int LmqInStream::Seek(int64_t offset, unsigned int origin, uint64_t *new_position) {
+    if (!file_) return 1;
+    log_printf("RSeek: offset = %lld, origin = %u, pos = %lld", static_cast<long long>(offset),
+               origin, position_before(new_position));
+    return seek_file(file_, offset, origin, new_position) ? 0 : 1;
+}
+
+int LmqInStream::GetSize(uint64_t *size) {
+    if (size) *size = static_cast<uint64_t>(size_);
+    return 0;
+}
+
+LmqOutStream::LmqOutStream(const std::string &path) : path_(path) {
+    int fd = create_output_file(path);
+    if (fd >= 0) {
+        file_ = fdopen(fd, "wb");
+        if (!file_) ::close(fd);
+    }
+    if (!file_) {
+        written_ = -static_cast<int64_t>(errno ? errno : EIO);
+        return;
+    }
+    extension_ = stream_extension(path);
+}
+
+LmqOutStream::~LmqOutStream() { close(); }
+
+bool LmqOutStream::close() {
+    if (!file_) return !failed_;
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    return !failed_;
+}
+
+int LmqOutStream::Write(const void *data, unsigned int size, unsigned int *processed) {
+    if (!file_) return 1;
+    size_t count = std::fwrite(data, 1, size, file_);
+    if (processed) *processed = static_cast<unsigned int>(count);
+    written_ += static_cast<int64_t>(count);
+    log_printf("Write: size = %u, count = %u", size, static_cast<unsigned int>(count));
+    if (count < size) {
+        failed_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+int LmqOutStream::Seek(int64_t offset, unsigned int origin, uint64_t *new_position) {
+    if (!file_) return 1;
+    log_printf("WSeek: offset = %lld, origin = %u, pos = %lld", static_cast<long long>(offset),
+               origin, position_before(new_position));
+    return seek_file(file_, offset, origin, new_position) ? 0 : 1;
+}
+
+int LmqOutStream::SetSize(uint64_t) { return 0; }

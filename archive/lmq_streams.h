@@ -1,0 +1,60 @@
+// The stdio-backed streams through which the 7z client reads an archive and writes an entry.
+// Every read, write and seek goes to the diagnostic log. Sizes and offsets are 64-bit on every
+// target, so archives beyond 2 GiB open on the 32-bit readers too.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "archive/sevenzip/lib7zip.h"
+
+class LmqInStream : public C7ZipInStream {
+public:
+    explicit LmqInStream(const std::string &path);
+    ~LmqInStream() override;
+    LmqInStream(const LmqInStream &) = delete;
+    LmqInStream &operator=(const LmqInStream &) = delete;
+
+    std::wstring GetExt() const override;
+    int Read(void *data, unsigned int size, unsigned int *processed) override;
+    int Seek(int64_t offset, unsigned int origin, uint64_t *new_position) override;
+    // The length, or minus the system error number as a two's-complement value when the file
+    // could not be opened; always 0.
+    int GetSize(uint64_t *size) override;
+
+private:
+    FILE *file_ = nullptr;
+    std::string path_;
+    std::wstring extension_ = L"7z";
+    int64_t size_ = 0;
+};
+
+class LmqOutStream : public C7ZipOutStream {
+public:
+    // Creates the file afresh (see create_output_file); written() is minus the system error
+    // number when that failed.
+    explicit LmqOutStream(const std::string &path);
+    ~LmqOutStream() override;
+    LmqOutStream(const LmqOutStream &) = delete;
+    LmqOutStream &operator=(const LmqOutStream &) = delete;
+
+    int Write(const void *data, unsigned int size, unsigned int *processed) override;
+    int Seek(int64_t offset, unsigned int origin, uint64_t *new_position) override;
+    int SetSize(uint64_t size) override;
+
+    bool is_open() const { return file_ != nullptr; }
+    int64_t written() const { return written_; }
+    // Flushes and closes the file; false when the data did not all reach it.
+    bool close();
+
+private:
+    FILE *file_ = nullptr;
+    std::string path_;
+    std::wstring extension_ = L"7z";
+    int64_t written_ = 0;
+    bool failed_ = false;
+};
+
+// The part of path after its last ".", each byte widened; "7z" without any ".".
+std::wstring stream_extension(const std::string &path);

@@ -1,0 +1,126 @@
+// A small client layer over the 7-Zip codec plug-in: a library object that loads the plug-in
+// and opens archives from a caller's input stream, the open archive with its items, and the
+// stream base classes the caller implements. Wide strings of this layer hold UTF-16 code units,
+// one per wchar_t, exactly as the plug-in does (see archive/wide_names.h for conversions).
+// Every call the plug-in makes into the caller's streams happens on the calling thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lib7zip {
+enum ErrorCode {
+    LIB7ZIP_NO_ERROR = 0,
+    LIB7ZIP_UNKNOWN_ERROR = 1,
+    LIB7ZIP_NOT_INITIALIZE = 2,
+    LIB7ZIP_NEED_PASSWORD = 3,
+    LIB7ZIP_NOT_SUPPORTED_ARCHIVE = 4,
+};
+} // namespace lib7zip
+
+namespace lmq7z {
+struct Plugin;
+class IInArchive;
+class InStreamAdapter;
+} // namespace lmq7z
+
+// Results of the stream operations: 0 success, 1 failure.
+class C7ZipInStream {
+public:
+    virtual std::wstring GetExt() const = 0;
+    virtual int Read(void *data, unsigned int size, unsigned int *processed) = 0;
+    // origin: 0 start, 1 current position, 2 end.
+    virtual int Seek(int64_t offset, unsigned int origin, uint64_t *new_position) = 0;
+    virtual int GetSize(uint64_t *size) = 0;
+    virtual ~C7ZipInStream() = default;
+};
+
+class C7ZipOutStream {
+public:
+    virtual int Write(const void *data, unsigned int size, unsigned int *processed) = 0;
+    virtual int Seek(int64_t offset, unsigned int origin, uint64_t *new_position) = 0;
+    virtual int SetSize(uint64_t size) = 0;
+    virtual ~C7ZipOutStream() = default;
+};
+
+class C7ZipArchiveItem {
+public:
+    unsigned int GetArchiveIndex() const { return index_; }
+    const std::wstring &GetFullPath() const { return path_; }
+    uint64_t GetSize() const { return size_; }
+    bool IsDir() const { return is_dir_; }
+    bool IsEncrypted() const { return encrypted_; }
+    // A link stored in a tar archive: extracting it would give the target's name as content.
+    bool IsSymLink() const { return symlink_; }
+
+private:
+    friend class C7ZipArchive;
+    unsigned int index_ = 0;
+    std::wstring path_;
+    uint64_t size_ = 0;
+    bool is_dir_ = false;
+    bool encrypted_ = false;
+    bool symlink_ = false;
+};
+
+class C7ZipArchive {
+public:
+    ~C7ZipArchive();
+    C7ZipArchive(const C7ZipArchive &) = delete;
+    C7ZipArchive &operator=(const C7ZipArchive &) = delete;
+
+    bool GetItemCount(unsigned int *count) const;
+    // The item stays owned by the archive and valid until Close.
+    bool GetItemInfo(unsigned int index, C7ZipArchiveItem **item);
+    // Writes the item to the stream; false with the library's last error set (3 when the
+    // password is missing or wrong) when the item was not extracted whole and intact. Bytes
+    // may have reached the stream before a failure was known.
+    bool Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out);
+    void Close();
+
+    void SetArchivePassword(const std::wstring &password);
+    bool IsPasswordSet() const { return password_set_; }
+    const std::wstring &GetArchivePassword() const { return password_; }
+
+private:
+    friend class C7ZipLibrary;
+    C7ZipArchive(const lmq7z::Plugin *plugin, lmq7z::IInArchive *archive,
+                 std::unique_ptr<lmq7z::InStreamAdapter> stream, int *last_error);
+    void read_item(unsigned int index, C7ZipArchiveItem &item);
+
+    const lmq7z::Plugin *plugin_;
+    lmq7z::IInArchive *archive_;
+    std::unique_ptr<lmq7z::InStreamAdapter> stream_;
+    int *last_error_;
+    unsigned int count_ = 0;
+    std::vector<std::unique_ptr<C7ZipArchiveItem>> items_;
+    std::wstring password_;
+    bool password_set_ = false;
+};
+
+class C7ZipLibrary {
+public:
+    C7ZipLibrary();
+    ~C7ZipLibrary();
+    C7ZipLibrary(const C7ZipLibrary &) = delete;
+    C7ZipLibrary &operator=(const C7ZipLibrary &) = delete;
+
+    // Loads the plug-in; false when none of the search list can be used.
+    bool Init();
+    // Unloads it. Every archive must have been closed and deleted before.
+    void Deinit();
+    bool IsInitialized() const { return plugin_ != nullptr; }
+    const std::string &PluginFile() const;
+
+    // Opens the archive in the stream. by_signature: the format is chosen by the first bytes;
+    // otherwise by the stream's extension (cb7 counts as 7z, cbt as tar). The stream must
+    // outlive the archive. On failure false and GetLastError tells why.
+    bool OpenArchive(C7ZipInStream *stream, C7ZipArchive **archive, bool by_signature = true);
+    int GetLastError() const { return last_error_; }
+
+private:
+    std::unique_ptr<lmq7z::Plugin> plugin_;
+    int last_error_ = lib7zip::LIB7ZIP_NO_ERROR;
+};

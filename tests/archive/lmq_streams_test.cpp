@@ -1,0 +1,84 @@
+// The stdio streams behind the 7z reader: extensions, 64-bit sizes and seeks, failures.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "archive/lmq_streams.h"
+#include "tests/archive/archive_fixtures.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(LmqStreams, ExtensionIsTextAfterLastDot) {
+    struct Case {
+        const char *path;
+        std::wstring ext;
+    };
+    const Case cases[] = {{"/b/book.cb7", L"cb7"}, {"/b/book.tar.7z", L"7z"},
+                          {"/b/BOOK.CBT", L"CBT"}, {"/b/noext", L"7z"},
+                          {"/b.d/noext", L"d/noext"}, {"/b/trailing.", L""}};
+    for (const Case &c : cases) EXPECT_EQ(stream_extension(c.path), c.ext) << c.path;
+}
+
+TEST(LmqStreams, SizesAndOffsetsBeyondFourGiB) {
+    archtest::prepare_process();
+    std::string path = lmqtest::make_temp_dir("lmq-big") + "/big.7z";
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    const int64_t size = 5LL * 1024 * 1024 * 1024 + 3; // sparse
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    ASSERT_EQ(pwrite(fd, "END", 3, static_cast<off_t>(size - 3)), 3);
+    close(fd);
+
+    LmqInStream in(path);
+    uint64_t got = 0;
+    ASSERT_EQ(in.GetSize(&got), 0);
+    EXPECT_EQ(got, static_cast<uint64_t>(size));
+    EXPECT_EQ(in.GetExt(), L"7z");
+    uint64_t pos = 0;
+    ASSERT_EQ(in.Seek(-3, 2, &pos), 0);
+    EXPECT_EQ(pos, static_cast<uint64_t>(size - 3));
+    char buf[8] = {};
+    unsigned int n = 0;
+    ASSERT_EQ(in.Read(buf, sizeof buf, &n), 0);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(std::string(buf, 3), "END");
+    // Past the end: success with nothing read.
+    ASSERT_EQ(in.Read(buf, sizeof buf, &n), 0);
+    EXPECT_EQ(n, 0u);
+    EXPECT_NE(in.Seek(-1, 0, &pos), 0);
+    unlink(path.c_str());
+}
+
+TEST(LmqStreams, MissingFileGivesMinusErrno) {
+    LmqInStream in("/nonexistent-folder-for-lmq/x.7z");
+    uint64_t got = 0;
+    ASSERT_EQ(in.GetSize(&got), 0);
+    EXPECT_EQ(static_cast<int64_t>(got), -static_cast<int64_t>(ENOENT));
+    unsigned int n = 0;
+    char buf[4];
+    EXPECT_EQ(in.Read(buf, 4, &n), 1);
+    uint64_t pos = 0;
+    EXPECT_EQ(in.Seek(0, 0, &pos), 1);
+}
+
+TEST(LmqStreams, OutputCountsWrittenBytes) {
+    std::string dir = lmqtest::make_temp_dir("lmq-out");
+    {
+        LmqOutStream out(dir + "/page.png");
+        ASSERT_TRUE(out.is_open());
+        unsigned int n = 0;
+        ASSERT_EQ(out.Write("abcdef", 6, &n), 0);
+        EXPECT_EQ(n, 6u);
+        ASSERT_EQ(out.Write("gh", 2, &n), 0);
+        EXPECT_EQ(out.written(), 8);
+        EXPECT_TRUE(out.close());
+    }
+    EXPECT_EQ(lmqtest::read_file(dir + "/page.png"), "abcdefgh");
+    LmqOutStream bad(dir + "/no/such/folder/page.png");
+    EXPECT_FALSE(bad.is_open());
+    EXPECT_EQ(bad.written(), -static_cast<int64_t>(ENOENT));
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// InkViewMain of the headless front end: the initialisation and show events, then the script's
+// lines in order; the run ends at the script's end or "quit", after CloseApp, or at the first
+// line that cannot be carried out (exit status 1). The process ends here, after the exit event.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "desktop/common/host_files.h"
+#include "desktop/inkview/env.h"
+#include "desktop/inkview/events.h"
+#include "desktop/inkview/runner.h"
+#include "desktop/inkview/script.h"
+#include "desktop/inkview/transcript.h"
+
+using namespace lmqdesk;
+
+namespace {
+
+[[noreturn]] void finish(int status) {
+    deliver_exit();
+    transcript_close();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(status);
+}
+
+// Lines of the script not yet run that are commands.
+long count_remaining(std::istream &in) {
+    long n = 0;
+    std::string line;
+    while (std::getline(in, line))
+        if (!is_script_comment(line)) ++n;
+    return n;
+}
+
+} // namespace
+
+extern "C" void InkViewMain(iv_handler handler) {
+    // The viewer builds its device paths from LMQ_ROOT: give it the same root as ours.
+    if (!std::getenv("LMQ_ROOT")) {
+        std::string root = device_root_from_environment();
+        if (!root.empty()) setenv("LMQ_ROOT", root.c_str(), 1);
+        reread_env();
+    }
+    const DesktopEnv &e = env();
+    make_folders(e.root);
+    loop().handler = handler;
+
+    std::unique_ptr<std::istream> owned;
+    std::istream *in = nullptr;
+    if (!e.has_script) {
+        std::fprintf(stderr, "lumaquire desktop: the window front end is not available yet; "
+                             "running headless with an empty script (set LMQ_SCRIPT)\n");
+    } else if (e.script == "-") {
+        in = &std::cin;
+    } else {
+        owned = std::make_unique<std::ifstream>(e.script);
+        if (!*owned) {
+            std::fprintf(stderr, "lumaquire desktop: cannot read the script %s\n", e.script.c_str());
+            transcript_printf("script error line 0: cannot read the script %s", quoted(e.script).c_str());
+            transcript_close();
+            std::exit(1);
+        }
+        in = owned.get();
+    }
+
+    deliver_event(EVT_INIT, 0, 0);
+    deliver_event(EVT_SHOW, 0, 0);
+    long number = 0;
+    std::string line;
+    while (in && !loop().close_requested && std::getline(*in, line)) {
+        ++number;
+        if (is_script_comment(line)) continue;
+        ScriptCommand c;
+        std::string why;
+        RunResult r = RunResult::failed;
+        if (parse_script_line(line, &c, &why)) r = run_command(c, &why);
+        if (r == RunResult::quit) break;
+        if (r == RunResult::failed) {
+            transcript_printf("script error line %ld: %s", number, why.c_str());
+            std::fprintf(stderr, "lumaquire desktop: script error line %ld: %s\n", number,
+                         why.c_str());
+            finish(1);
+        }
+    }
+    if (loop().close_requested) transcript_printf("lines not run %ld", in ? count_remaining(*in) : 0L);
+    finish(0);
+}

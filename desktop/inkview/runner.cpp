@@ -1,0 +1,106 @@
+// Carrying out script commands.
+#include "desktop/inkview/runner.h"
+
+#include "desktop/desktop_control.h"
+#include "desktop/inkview/events.h"
+#include "desktop/inkview/touch.h"
+#include "desktop/inkview/windows.h"
+
+namespace lmqdesk {
+
+namespace {
+
+int along(long long a, long long b, int step, int steps) {
+    return static_cast<int>(a + (b - a) * step / steps);
+}
+
+bool input_allowed(std::string *why) {
+    if (Window *w = top_modal_window()) {
+        if (why) *why = std::string("a ") + window_kind_name(w->kind) + " is open";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RunResult run_command(const ScriptCommand &c, std::string *why) {
+    const auto &n = c.num;
+    auto ok = [](bool b) { return b ? RunResult::done : RunResult::failed; };
+    switch (c.op) {
+    case ScriptOp::press:
+    case ScriptOp::hold:
+    case ScriptOp::tap:
+    case ScriptOp::drag:
+    case ScriptOp::touch2:
+        if (!input_allowed(why)) return RunResult::failed;
+        break;
+    case ScriptOp::shot:
+        if (save_screenshot(c.text)) return RunResult::done;
+        if (why) *why = "cannot write the screenshot " + c.text;
+        return RunResult::failed;
+    default:
+        break;
+    }
+    // Any other line means time has passed: the passing message and the dictionary or
+    // front-light window are gone.
+    if (c.op != ScriptOp::cancel) dismiss_passing_windows();
+    else windows().message.reset();
+
+    switch (c.op) {
+    case ScriptOp::press:
+        deliver_event(EVT_KEYPRESS, c.key, 0);
+        deliver_event(EVT_KEYRELEASE, c.key, 0);
+        return RunResult::done;
+    case ScriptOp::hold:
+        deliver_event(EVT_KEYPRESS, c.key, 0);
+        deliver_event(EVT_KEYREPEAT, c.key, 1);
+        deliver_event(EVT_KEYRELEASE, c.key, 1);
+        return RunResult::done;
+    case ScriptOp::tap:
+        deliver_event(EVT_POINTERDOWN, static_cast<int>(n[0]), static_cast<int>(n[1]));
+        deliver_event(EVT_POINTERUP, static_cast<int>(n[0]), static_cast<int>(n[1]));
+        return RunResult::done;
+    case ScriptOp::drag:
+        deliver_event(EVT_POINTERDOWN, static_cast<int>(n[0]), static_cast<int>(n[1]));
+        for (int i = 1; i <= kDragMoves; ++i)
+            deliver_event(EVT_POINTERMOVE, along(n[0], n[2], i, kDragMoves),
+                          along(n[1], n[3], i, kDragMoves));
+        deliver_event(EVT_POINTERUP, static_cast<int>(n[2]), static_cast<int>(n[3]));
+        return RunResult::done;
+    case ScriptOp::touch2: {
+        deliver_event(EVT_POINTERDOWN, static_cast<int>(n[0]), static_cast<int>(n[1]));
+        unsigned first = add_touch_record(static_cast<int>(n[0]), static_cast<int>(n[1]),
+                                          static_cast<int>(n[2]), static_cast<int>(n[3]));
+        deliver_event(EVT_MTSYNC, static_cast<int>(first), 2);
+        for (int i = 1; i <= kTouch2Updates; ++i) {
+            unsigned r = add_touch_record(
+                along(n[0], n[4], i, kTouch2Updates), along(n[1], n[5], i, kTouch2Updates),
+                along(n[2], n[6], i, kTouch2Updates), along(n[3], n[7], i, kTouch2Updates));
+            deliver_event(EVT_MTSYNC, static_cast<int>(r), 2);
+        }
+        deliver_event(EVT_POINTERUP, static_cast<int>(n[4]), static_cast<int>(n[5]));
+        return RunResult::done;
+    }
+    case ScriptOp::rotate:
+        deliver_event(EVT_ORIENTATION, static_cast<int>(n[0]), 0);
+        return RunResult::done;
+    case ScriptOp::event:
+        deliver_event(static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]));
+        return RunResult::done;
+    case ScriptOp::menu: return ok(answer_menu(static_cast<int>(n[0]), why));
+    case ScriptOp::menu_cancel: return ok(answer_menu_cancel(why));
+    case ScriptOp::dialog: return ok(answer_dialog(static_cast<int>(n[0]), why));
+    case ScriptOp::text: return ok(answer_text(c.text, why));
+    case ScriptOp::cancel: return ok(answer_cancel(why));
+    case ScriptOp::contents: return ok(answer_contents(n[0], why));
+    case ScriptOp::page: return ok(answer_page(static_cast<int>(n[0]), why));
+    case ScriptOp::config: return ok(answer_config(c.word, c.text, why));
+    case ScriptOp::config_close: return ok(answer_config_close(why));
+    case ScriptOp::quit: return RunResult::quit;
+    case ScriptOp::shot: break;
+    }
+    return RunResult::done;
+}
+
+} // namespace lmqdesk

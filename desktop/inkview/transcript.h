@@ -1,0 +1,24 @@
+// The transcript: one line per platform call that shows, asks or hands over something, in call
+// order, written to the LMQ_TRANSCRIPT file (flushed line by line, so a crash keeps what came
+// before) and kept in memory for tests and front ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lmqdesk {
+
+// Appends one line (without its newline).
+void transcript_line(const std::string &line);
+// printf-style form of transcript_line.
+void transcript_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+const std::vector<std::string> &transcript_lines();
+void transcript_clear();
+// Flushes and closes the file (at the end of a run).
+void transcript_close();
+
+// A string in double quotes with C escapes (\n, \", \\, others as octal); null gives "".
+std::string quoted(const char *text);
+std::string quoted(const std::string &text);
+
+} // namespace lmqdesk

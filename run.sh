@@ -33,14 +33,19 @@ cat > "$script" <<SCRIPT
 shot $shots/01-first-page.png
 press Next
 shot $shots/02-next-page.png
+hold Up
+shot $shots/03-zoomed-in.png
 press Down
-shot $shots/03-step-down.png
+shot $shots/04-step-down.png
 press OK
-shot $shots/04-main-menu.png
+shot $shots/05-main-menu.png
 menu cancel
 quit
 SCRIPT
-LMQ_SCRIPT="$script" LMQ_TRANSCRIPT="$shots/transcript.txt" "$build/lumaquire" "$target"
+# With the log folder unset the viewer writes its diagnostic lines to standard error.
+LMQ_SCRIPT="$script" LMQ_TRANSCRIPT="$shots/transcript.txt" "$build/lumaquire" "$target" \
+  2>"$shots/diagnostics.txt"
 echo "The headless demo wrote:"
 ls -1 "$shots"/*.png
 echo "$shots/transcript.txt"
+echo "$shots/diagnostics.txt"

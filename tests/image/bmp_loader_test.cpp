@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> g_messages;
 
 __attribute__((format(printf, 2, 0))) void capture_tiff_error(const char *, const char *format,
-                                                             va_list args) {
+                                                              va_list args) {
     char text[512];
     vsnprintf(text, sizeof text, format, args);
     g_messages.push_back(text);
@@ -33,7 +33,8 @@ void put32(std::string &s, uint32_t v) {
 }
 std::string bytes(std::initializer_list<int> list) {
     std::string s;
-    for (int b : list) s += char(b);
+    for (int b : list)
+        s += char(b);
     return s;
 }
 
@@ -114,7 +115,7 @@ std::vector<Rgb> pixels_of(const ibitmap *bm) {
 }
 
 class BmpLoader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = lmqtest::make_temp_dir("bmp");
         g_messages.clear();
@@ -158,10 +159,10 @@ struct DecodeCase {
 
 std::vector<DecodeCase> decode_cases() {
     std::vector<DecodeCase> cases;
-    cases.push_back({"24-bit bottom-up", two_by_two_24(false), 24, 2, 2, 24,
-                     {kRed, kGreen, kBlue, kWhite}});
-    cases.push_back({"24-bit top-down", two_by_two_24(true), 24, 2, 2, 24,
-                     {kRed, kGreen, kBlue, kWhite}});
+    cases.push_back(
+        {"24-bit bottom-up", two_by_two_24(false), 24, 2, 2, 24, {kRed, kGreen, kBlue, kWhite}});
+    cases.push_back(
+        {"24-bit top-down", two_by_two_24(true), 24, 2, 2, 24, {kRed, kGreen, kBlue, kWhite}});
     {
         // 16 colours used: a 64-byte table; index 20 lies beyond it and reads as black.
         Bmp b;
@@ -173,8 +174,8 @@ std::vector<DecodeCase> decode_cases() {
         colours[15] = kRed;
         b.table = table_of(colours);
         b.pixels = bytes({3, 15, 20, 0x33});
-        cases.push_back({"8-bit, 16-entry table", b, 24, 3, 1, 8,
-                         {{29, 29, 29}, {76, 76, 76}, kBlack}});
+        cases.push_back(
+            {"8-bit, 16-entry table", b, 24, 3, 1, 8, {{29, 29, 29}, {76, 76, 76}, kBlack}});
     }
     {
         // 12-byte header: 16-bit sizes, 3-byte entries; 4 bits with an odd width.
@@ -188,7 +189,12 @@ std::vector<DecodeCase> decode_cases() {
         colours[2] = {136, 136, 136};
         b.table = table_of(colours, 3);
         b.pixels = bytes({0x12, 0x10, 0, 0, 0x21, 0x00, 0, 0}); // bottom row, then top row
-        cases.push_back({"12-byte header, 4-bit", b, 24, 3, 2, 4,
+        cases.push_back({"12-byte header, 4-bit",
+                         b,
+                         24,
+                         3,
+                         2,
+                         4,
                          {{136, 136, 136}, kWhite, kBlack, kWhite, {136, 136, 136}, kWhite}});
     }
     {
@@ -212,7 +218,8 @@ std::vector<DecodeCase> decode_cases() {
         b.table = table_of({kWhite, kBlack});
         b.pixels = bytes({0xA5, 0x80, 0x00, 0x00});
         std::vector<Rgb> e;
-        for (int bit : {1, 0, 1, 0, 0, 1, 0, 1, 1}) e.push_back(bit ? kBlack : kWhite);
+        for (int bit : {1, 0, 1, 0, 0, 1, 0, 1, 1})
+            e.push_back(bit ? kBlack : kWhite);
         cases.push_back({"1-bit through its table", b, 24, 9, 1, 4, e});
     }
     {
@@ -253,7 +260,12 @@ std::vector<DecodeCase> decode_cases() {
     }
     {
         Bmp b = two_by_two_24(false);
-        cases.push_back({"24-bit with maximum depth 8 is grey", b, 8, 2, 2, 8,
+        cases.push_back({"24-bit with maximum depth 8 is grey",
+                         b,
+                         8,
+                         2,
+                         2,
+                         8,
                          {{76, 76, 76}, {150, 150, 150}, {29, 29, 29}, kWhite}});
     }
     return cases;
@@ -305,7 +317,11 @@ TEST_F(BmpLoader, RefusesWhatItCannotDecode) {
          "Cannot process BMP file with compression 77"},
         {"bit fields at 24 bits", with([](Bmp &b) { b.compression = 3; }),
          "Cannot process BMP file with compression 3"},
-        {"OS/2 Huffman", with([](Bmp &b) { b.info_size = 64; b.compression = 3; b.bit_count = 16; }),
+        {"OS/2 Huffman", with([](Bmp &b) {
+             b.info_size = 64;
+             b.compression = 3;
+             b.bit_count = 16;
+         }),
          "Cannot process BMP file with compression 3"},
         {"run-length at 24 bits", with([](Bmp &b) { b.compression = 1; }),
          "Cannot process run-length BMP file with bit count 24"},
@@ -321,10 +337,16 @@ TEST_F(BmpLoader, RefusesWhatItCannotDecode) {
          "Can't allocate space for ibitmap"},
         {"most negative height", with([](Bmp &b) { b.height = INT32_MIN; }),
          "Can't allocate space for ibitmap"},
-        {"over the memory limit", with([](Bmp &b) { b.width = 65535; b.height = 65535; }),
+        {"over the memory limit", with([](Bmp &b) {
+             b.width = 65535;
+             b.height = 65535;
+         }),
          "Can't allocate space for ibitmap"},
-        {"run-length data offset past the end",
-         with([](Bmp &b) { b.bit_count = 8; b.compression = 1; b.data_offset = 100000; }),
+        {"run-length data offset past the end", with([](Bmp &b) {
+             b.bit_count = 8;
+             b.compression = 1;
+             b.data_offset = 100000;
+         }),
          "Can't allocate space for compressed scanline buffer"},
     };
     for (const RefusedCase &c : cases) {
@@ -374,7 +396,7 @@ TEST_F(BmpLoader, FileCutShortKeepsItsRows) {
 struct RleCase {
     const char *name;
     int bit_count;
-    int width, height;
+    int width, height; // negative height: stored top-down
     std::string data;
     std::vector<int> expected;
 };
@@ -384,25 +406,46 @@ TEST_F(BmpLoader, RunLengthData) {
         {"RLE8 run", 8, 5, 1, bytes({0x05, 0x0A, 0, 1}), {10, 10, 10, 10, 10}},
         {"RLE4 run alternates nibbles", 4, 4, 1, bytes({0x04, 0xAB, 0, 1}), {10, 11, 10, 11}},
         {"RLE8 absolute run, padded", 8, 4, 1, bytes({0, 3, 1, 2, 3, 0, 1, 7}), {1, 2, 3, 7}},
-        {"RLE4 absolute run of 3 takes 2 bytes", 4, 4, 1, bytes({0, 3, 0x12, 0x30, 1, 0xF0}),
+        {"RLE4 absolute run of 3 takes 2 bytes",
+         4,
+         4,
+         1,
+         bytes({0, 3, 0x12, 0x30, 1, 0xF0}),
          {1, 2, 3, 15}},
-        {"RLE4 absolute run of 5 takes 4 bytes", 4, 6, 1,
-         bytes({0, 5, 0x12, 0x34, 0x50, 0x00, 1, 0xF0}), {1, 2, 3, 4, 5, 15}},
-        {"end of line after a full line skips nothing", 8, 2, 2,
-         bytes({2, 5, 0, 0, 2, 6, 0, 0, 0, 1}), {6, 6, 5, 5}},
+        {"RLE4 absolute run of 5 takes 4 bytes",
+         4,
+         6,
+         1,
+         bytes({0, 5, 0x12, 0x34, 0x50, 0x00, 1, 0xF0}),
+         {1, 2, 3, 4, 5, 15}},
+        {"end of line after a full line skips nothing",
+         8,
+         2,
+         2,
+         bytes({2, 5, 0, 0, 2, 6, 0, 0, 0, 1}),
+         {6, 6, 5, 5}},
         {"end of line inside a line", 8, 3, 2, bytes({1, 5, 0, 0, 1, 6}), {6, 0, 0, 5, 0, 0}},
         {"delta", 8, 3, 2, bytes({0, 2, 1, 1, 1, 9}), {0, 9, 0, 0, 0, 0}},
-        {"a run longer than its line goes on in the next", 8, 2, 2, bytes({3, 4}),
-         {4, 0, 4, 4}},
-        {"a run longer than the picture stops at its end", 8, 2, 1, bytes({0xFF, 7, 0xFF, 8}),
+        {"a run longer than its line goes on in the next", 8, 2, 2, bytes({3, 4}), {4, 0, 4, 4}},
+        {"a run longer than the picture stops at its end",
+         8,
+         2,
+         1,
+         bytes({0xFF, 7, 0xFF, 8}),
          {7, 7}},
-        {"an absolute run longer than the picture", 4, 2, 1,
-         bytes({0, 0xFF, 0x12, 0x34, 0x56}), {1, 2}},
+        {"an absolute run longer than the picture",
+         4,
+         2,
+         1,
+         bytes({0, 0xFF, 0x12, 0x34, 0x56}),
+         {1, 2}},
         {"delta beyond the picture", 8, 2, 1, bytes({0, 2, 0xFF, 0xFF, 1, 5}), {0, 0}},
         {"absolute run cut by the end of data", 8, 4, 1, bytes({0, 4, 1, 2}), {1, 2, 0, 0}},
         {"delta cut by the end of data", 8, 2, 1, bytes({0, 2, 1}), {0, 0}},
         {"a lone last byte", 8, 4, 1, bytes({3, 2, 5}), {2, 2, 2, 0}},
         {"end of picture", 8, 2, 1, bytes({1, 3, 0, 1, 1, 4}), {3, 0}},
+        // A negative height keeps its meaning: the first line is the top row.
+        {"top-down file", 8, 2, -2, bytes({1, 5, 0, 0, 1, 6}), {5, 0, 6, 0}},
     };
     set_max_depth(8);
     for (const RleCase &c : cases) {
@@ -421,7 +464,8 @@ TEST_F(BmpLoader, RunLengthData) {
         ibitmap *bm = load(b.file());
         ASSERT_NE(bm, nullptr);
         std::vector<int> got;
-        for (const Rgb &px : pixels_of(bm)) got.push_back(px.r / scale);
+        for (const Rgb &px : pixels_of(bm))
+            got.push_back(px.r / scale);
         EXPECT_EQ(got, c.expected);
         free(bm);
     }

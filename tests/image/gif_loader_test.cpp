@@ -112,7 +112,8 @@ std::string colour_map(const std::vector<Rgb> &colours) {
 // Size bits of a map flag for n entries (n a power of two from 2 to 256).
 int map_bits(size_t n) {
     int bits = 0;
-    while ((size_t(2) << bits) < n) ++bits;
+    while ((size_t(2) << bits) < n)
+        ++bits;
     return bits;
 }
 
@@ -167,12 +168,13 @@ std::vector<Rgb> pixels_of(const ibitmap *bm) {
 
 std::vector<Rgb> colours_of(const std::vector<uint8_t> &px, const std::vector<Rgb> &map) {
     std::vector<Rgb> out;
-    for (uint8_t k : px) out.push_back(map[k]);
+    for (uint8_t k : px)
+        out.push_back(map[k]);
     return out;
 }
 
 class GifLoader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = lmqtest::make_temp_dir("gif");
         set_max_depth(24);
@@ -191,8 +193,8 @@ protected:
 };
 
 TEST_F(GifLoader, ColourMapPassesThroughGamma) {
-    const std::vector<std::pair<int, int>> gamma = {{255, 255}, {128, 91}, {64, 32}, {1, 0},
-                                                    {0, 0}};
+    const std::vector<std::pair<int, int>> gamma = {
+        {255, 255}, {128, 91}, {64, 32}, {1, 0}, {0, 0}};
     std::vector<Rgb> map;
     std::vector<Rgb> expected;
     std::vector<uint8_t> px;
@@ -219,8 +221,8 @@ TEST_F(GifLoader, OutputDepthFollowsTheMaximum) {
     const struct {
         int max_depth, depth;
         std::vector<Rgb> expected;
-    } cases[] = {{24, 24, {kRed, kWhite}}, {8, 8, {{76, 76, 76}, kWhite}},
-                 {4, 4, {{68, 68, 68}, kWhite}}};
+    } cases[] = {
+        {24, 24, {kRed, kWhite}}, {8, 8, {{76, 76, 76}, kWhite}}, {4, 4, {{68, 68, 68}, kWhite}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.max_depth);
         set_max_depth(c.max_depth);
@@ -270,8 +272,8 @@ TEST_F(GifLoader, ExtensionsAreSkipped) {
     const std::string comment = extension(0xFE, "made by hand") + extension(0xFE, "");
     const std::string app = extension(0xFF, "NETSCAPE2.0" + std::string("\x01\x00\x00", 3));
     const std::string plain = gif_header(kMap4) + image + ";";
-    const std::string with_ext = gif_header(kMap4) + app + comment + control +
-                                 std::string(1, '\0') + image + comment + ";";
+    const std::string with_ext =
+        gif_header(kMap4) + app + comment + control + std::string(1, '\0') + image + comment + ";";
     ibitmap *a = load(plain);
     ibitmap *b = load(with_ext);
     ASSERT_NE(a, nullptr);
@@ -285,9 +287,11 @@ TEST_F(GifLoader, ExtensionsAreSkipped) {
 TEST_F(GifLoader, InterlacedRowsTakeTheirPlaces) {
     // Raster row i holds the value i; a 1 x 10 picture with a 16-colour grey map.
     std::vector<Rgb> map;
-    for (int k = 0; k < 16; ++k) map.push_back({k * 17, k * 17, k * 17});
+    for (int k = 0; k < 16; ++k)
+        map.push_back({k * 17, k * 17, k * 17});
     std::vector<uint8_t> raster;
-    for (int i = 0; i < 10; ++i) raster.push_back(uint8_t(i));
+    for (int i = 0; i < 10; ++i)
+        raster.push_back(uint8_t(i));
     set_max_depth(8);
     ibitmap *bm = load(gif_header(map) + image_block(1, 10, raster, 4, true) + ";");
     ASSERT_NE(bm, nullptr);
@@ -295,7 +299,8 @@ TEST_F(GifLoader, InterlacedRowsTakeTheirPlaces) {
     for (int i = 0; i < 10; ++i) {
         int level = get_pixel_grey(bm, 0, picture_row_of_raster_row[i]);
         int k = 0;
-        while (k < 16 && uint16_t(std::pow(k * 17 / 255.0, 1.5) * 65535 + 0.5) >> 8 != level) ++k;
+        while (k < 16 && uint16_t(std::pow(k * 17 / 255.0, 1.5) * 65535 + 0.5) >> 8 != level)
+            ++k;
         EXPECT_EQ(k, i) << "raster row " << i;
     }
     free(bm);
@@ -329,53 +334,89 @@ TEST_F(GifLoader, BrokenFiles) {
     const std::string first = image_block(2, 1, {2, 3});
     auto raw = [](std::initializer_list<std::pair<int, int>> codes) {
         BitWriter w;
-        for (auto [code, size] : codes) w.put(code, size);
+        for (auto [code, size] : codes)
+            w.put(code, size);
         return w.finish();
     };
     // Clear 4, end 5, first free code 6; codes are 3 bits wide at the start.
     const std::vector<BrokenCase> cases = {
-        {"GIF88a", "GIF88a" + head.substr(6) + first + ";", false, {},
+        {"GIF88a",
+         "GIF88a" + head.substr(6) + first + ";",
+         false,
+         {},
          "unknown GIF version number\n"},
         {"not a GIF", "PNG89a" + head.substr(6), false, {}, "file is not a GIF file\n"},
         {"two bytes", "GI", false, {}, "file is not a GIF file\n"},
-        {"no colour map", gif_header({}) + first + ";", false, {},
+        {"no colour map",
+         gif_header({}) + first + ";",
+         false,
+         {},
          "no colormap present for image\n"},
         {"illegal block", head + "\x99" + first, false, {}, "illegal GIF block type\n"},
-        {"illegal block after an image", head + first + "\x99", true, {kRed, kBlue},
+        {"illegal block after an image",
+         head + first + "\x99",
+         true,
+         {kRed, kBlue},
          "illegal GIF block type\n"},
-        {"ends inside an extension", head + first + "\x21\xFE\x10" "abc", true, {kRed, kBlue},
+        {"ends inside an extension",
+         head + first +
+             "\x21\xFE\x10"
+             "abc",
+         true,
+         {kRed, kBlue},
          ""},
         {"ends inside the screen descriptor", head.substr(0, 9), false, {}, ""},
-        {"code beyond the next free one", head + image_block_raw(2, 1, 2, raw({{4, 3}, {1, 3},
-                                                                              {7, 3}})) + ";",
-         false, {}, "code 7 too large for 6\n"},
-        {"first code after a clear not a root", head + image_block_raw(2, 1, 2, raw({{4, 3},
-                                                                                   {6, 3}})),
-         false, {}, "code 6 too large for 6\n"},
+        {"code beyond the next free one",
+         head + image_block_raw(2, 1, 2, raw({{4, 3}, {1, 3}, {7, 3}})) + ";",
+         false,
+         {},
+         "code 7 too large for 6\n"},
+        {"first code after a clear not a root",
+         head + image_block_raw(2, 1, 2, raw({{4, 3}, {6, 3}})),
+         false,
+         {},
+         "code 6 too large for 6\n"},
         {"a failed image keeps the one before",
-         head + first + image_block_raw(2, 1, 2, raw({{4, 3}, {7, 3}})) + ";", true,
-         {kRed, kBlue}, "code 7 too large for 6\n"},
-        {"more pixels than the raster holds", head + image_block(2, 1, {1, 2, 3, 1, 2, 3}) + ";",
-         true, {kWhite, kRed}, "warning: wrong rastersize: 6 bytes\n         instead of 2 bytes\n"},
+         head + first + image_block_raw(2, 1, 2, raw({{4, 3}, {7, 3}})) + ";",
+         true,
+         {kRed, kBlue},
+         "code 7 too large for 6\n"},
+        {"more pixels than the raster holds",
+         head + image_block(2, 1, {1, 2, 3, 1, 2, 3}) + ";",
+         true,
+         {kWhite, kRed},
+         "warning: wrong rastersize: 6 bytes\n         instead of 2 bytes\n"},
         {"raster full before the end code",
          head + image_block_raw(2, 1, 2, raw({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {1, 4}})) + ";",
-         true, {kWhite, kRed},
+         true,
+         {kWhite, kRed},
          "raster full before eoi code\nwarning: wrong rastersize: 4 bytes\n"
          "         instead of 2 bytes\n"},
         {"data ends early: the rest is white",
-         head + image_block_raw(3, 1, 2, raw({{4, 3}, {2, 3}, {5, 3}})) + ";", true,
+         head + image_block_raw(3, 1, 2, raw({{4, 3}, {2, 3}, {5, 3}})) + ";",
+         true,
          {kRed, kWhite, kWhite},
          "warning: wrong rastersize: 1 bytes\n         instead of 3 bytes\n"},
         {"file ends inside the image data",
-         (head + image_block(3, 1, {2, 3, 1})).substr(0, head.size() + 13), true,
+         (head + image_block(3, 1, {2, 3, 1})).substr(0, head.size() + 13),
+         true,
          {kRed, kWhite, kWhite},
          "warning: wrong rastersize: 1 bytes\n         instead of 3 bytes\n"},
         {"index beyond the map is black",
-         head + image_block(2, 1, {6, 2}, 3) + ";", true, {kBlack, kRed}, ""},
-        {"zero-sized image after an image", head + first + image_block(0, 5, {}) + ";", true,
-         {kRed, kBlue}, ""},
+         head + image_block(2, 1, {6, 2}, 3) + ";",
+         true,
+         {kBlack, kRed},
+         ""},
+        {"zero-sized image after an image",
+         head + first + image_block(0, 5, {}) + ";",
+         true,
+         {kRed, kBlue},
+         ""},
         {"only a zero-sized image", head + image_block(7, 0, {}) + ";", false, {}, ""},
-        {"code size over 8", head + image_block_raw(2, 1, 9, raw({{512, 10}})) + ";", false, {},
+        {"code size over 8",
+         head + image_block_raw(2, 1, 9, raw({{512, 10}})) + ";",
+         false,
+         {},
          ""},
     };
     for (const BrokenCase &c : cases) {

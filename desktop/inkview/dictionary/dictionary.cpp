@@ -10,6 +10,15 @@ namespace {
 // One line per language.
 const DictionaryTable *const kTables[] = {
     &kDictionaryEn,
+    &kDictionaryFr,
+    &kDictionaryPg,
+    &kDictionaryPt,
+    &kDictionaryDe,
+    &kDictionaryNl,
+    &kDictionaryJa,
+    &kDictionaryHu,
+    &kDictionaryPl,
+    &kDictionaryBg,
 };
 
 const char *lookup(const DictionaryTable &t, const char *key) {

@@ -19,6 +19,15 @@ struct DictionaryTable {
 };
 
 extern const DictionaryTable kDictionaryEn;
+extern const DictionaryTable kDictionaryFr;
+extern const DictionaryTable kDictionaryPg;
+extern const DictionaryTable kDictionaryPt;
+extern const DictionaryTable kDictionaryDe;
+extern const DictionaryTable kDictionaryNl;
+extern const DictionaryTable kDictionaryJa;
+extern const DictionaryTable kDictionaryHu;
+extern const DictionaryTable kDictionaryPl;
+extern const DictionaryTable kDictionaryBg;
 
 // The text for key in the language's table (English when the language has no table, or the
 // table lacks the key); null when no table knows the key.

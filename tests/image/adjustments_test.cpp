@@ -8,12 +8,19 @@
 
 #include "image/adjustments.h"
 #include "image/ibitmap.h"
+#include "image_fixtures.h"
 
 namespace {
 
 TEST(AdjustmentsTest, LevelsOfTheListedSettings) {
-    struct Point { int in, out; };
-    struct Case { int b, c; double g; std::vector<Point> points; };
+    struct Point {
+        int in, out;
+    };
+    struct Case {
+        int b, c;
+        double g;
+        std::vector<Point> points;
+    };
     const Case cases[] = {
         {32, 0, 1.0, {{0, 32}, {100, 132}, {222, 254}, {223, 255}, {240, 255}, {255, 255}}},
         {0, 64, 1.0, {{0, 0}, {64, 22}, {128, 128}, {200, 247}, {255, 255}}},
@@ -29,25 +36,30 @@ TEST(AdjustmentsTest, LevelsOfTheListedSettings) {
         SCOPED_TRACE(testing::Message() << c.b << " " << c.c << " " << c.g);
         AdjustmentTable table;
         build_adjustment_table(table, c.b, c.c, c.g);
-        for (const Point &p : c.points) EXPECT_EQ(table.levels[p.in], p.out) << p.in;
+        for (const Point &p : c.points)
+            EXPECT_EQ(table.levels[p.in], p.out) << p.in;
     }
     AdjustmentTable table;
     build_adjustment_table(table, -128, 0, 1.0);
-    for (int i = 0; i <= 128; ++i) EXPECT_EQ(table.levels[i], 0) << i;
+    for (int i = 0; i <= 128; ++i)
+        EXPECT_EQ(table.levels[i], 0) << i;
     build_adjustment_table(table, 32, 0, 1.0);
-    for (int i = 223; i <= 255; ++i) EXPECT_EQ(table.levels[i], 255) << i;
+    for (int i = 223; i <= 255; ++i)
+        EXPECT_EQ(table.levels[i], 255) << i;
 }
 
 TEST(AdjustmentsTest, EnabledAndChangedFlags) {
-    struct Step { int b, c; double g; bool enabled, changed; };
+    struct Step {
+        int b, c;
+        double g;
+        bool enabled, changed;
+    };
     const Step steps[] = {
-        {0, 0, 1.0, false, true},   // the first build fills levels[i] = i
-        {0, 0, 1.0, false, false},  // the same values again change nothing
-        {32, 0, 1.0, true, true},
-        {32, 0, 1.0, true, false},
-        {0, 0, 1.0, false, true},   // back to neutral
-        {0, 0, 1.2, true, true},
-        {999, 0, 1.0, false, true}, // taken as 0: neutral
+        {0, 0, 1.0, false, true},  // the first build fills levels[i] = i
+        {0, 0, 1.0, false, false}, // the same values again change nothing
+        {32, 0, 1.0, true, true},  {32, 0, 1.0, true, false},
+        {0, 0, 1.0, false, true},                              // back to neutral
+        {0, 0, 1.2, true, true},   {999, 0, 1.0, false, true}, // taken as 0: neutral
     };
     AdjustmentTable table;
     EXPECT_FALSE(table.enabled);
@@ -73,9 +85,12 @@ TEST(AdjustmentsTest, FourBitPixelWithBrightness) {
     ibitmap *bm = new_ibitmap(1, 1, 4);
     ASSERT_NE(bm, nullptr);
     bm->data[0] = 0x80; // nibble 8: grey 136
+    imgtest::capture_log();
     ModifyImage(table, bm);
     EXPECT_EQ(bm->data[0] >> 4, 10); // 168 >> 4
     std::free(bm);
+    // Below 8 bits the log gives the depth itself as the byte count.
+    EXPECT_EQ(imgtest::log_text(), "ModifyImage: depth = 4, bytes = 4\n");
 }
 
 // The definition: every pixel read checked, written unchecked with the mapped components.
@@ -91,15 +106,18 @@ void reference_modify(const AdjustmentTable &table, ibitmap *bm) {
 
 TEST(AdjustmentsTest, ModifyImageMatchesThePerPixelDefinition) {
     std::mt19937 rng(1234);
-    struct Case { int width, height, depth; };
-    const Case cases[] = {{1, 1, 4},  {7, 3, 4},  {8, 2, 4},  {13, 5, 8}, {16, 2, 8},
+    struct Case {
+        int width, height, depth;
+    };
+    const Case cases[] = {{1, 1, 4},  {7, 3, 4},   {8, 2, 4},  {13, 5, 8}, {16, 2, 8},
                           {5, 4, 24}, {11, 3, 24}, {3, 3, 32}, {6, 2, 16}, {9, 2, 1}};
     for (int settings = 0; settings < 3; ++settings) {
         AdjustmentTable table;
         if (settings == 0) build_adjustment_table(table, 32, -64, 1.4);
         if (settings == 1) { // a random map, so every entry matters
             table.enabled = true;
-            for (auto &level : table.levels) level = static_cast<uint8_t>(rng());
+            for (auto &level : table.levels)
+                level = static_cast<uint8_t>(rng());
         }
         if (settings == 2) build_adjustment_table(table, 0, 0, 1.0); // disabled: unchanged
         for (const Case &c : cases) {
@@ -110,7 +128,8 @@ TEST(AdjustmentsTest, ModifyImageMatchesThePerPixelDefinition) {
             ASSERT_TRUE(fast && slow);
             size_t bytes = 8 + size_t(fast->scanline) * fast->height;
             auto *raw = reinterpret_cast<unsigned char *>(fast);
-            for (size_t i = 8; i < bytes; ++i) raw[i] = static_cast<unsigned char>(rng());
+            for (size_t i = 8; i < bytes; ++i)
+                raw[i] = static_cast<unsigned char>(rng());
             std::memcpy(slow, fast, bytes);
             ModifyImage(table, fast);
             reference_modify(table, slow);

@@ -25,9 +25,11 @@ Bitmap zeroed(int w, int h, int depth) {
 }
 
 TEST(IbitmapTest, ScanlineIsPaddedToWholeWords) {
-    struct Case { int width, depth, scanline; };
-    const Case cases[] = {{10, 24, 32}, {1, 4, 4}, {7, 8, 8}, {8, 4, 4}, {9, 4, 8},
-                          {1, 32, 4}, {3, 24, 12}, {0, 8, 0}, {65532, 8, 65532}};
+    struct Case {
+        int width, depth, scanline;
+    };
+    const Case cases[] = {{10, 24, 32}, {1, 4, 4},   {7, 8, 8}, {8, 4, 4},        {9, 4, 8},
+                          {1, 32, 4},   {3, 24, 12}, {0, 8, 0}, {65532, 8, 65532}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.depth);
         Bitmap bm(new_ibitmap(c.width, 2, c.depth));
@@ -40,7 +42,9 @@ TEST(IbitmapTest, ScanlineIsPaddedToWholeWords) {
 }
 
 TEST(IbitmapTest, SizesTheHeaderOrTheMemoryLimitCannotHoldAreRefused) {
-    struct Case { int width, height, depth; };
+    struct Case {
+        int width, height, depth;
+    };
     const Case refused[] = {
         {65536, 1, 8},     // wider than the header holds
         {1, 65536, 8},     // higher than the header holds
@@ -48,9 +52,7 @@ TEST(IbitmapTest, SizesTheHeaderOrTheMemoryLimitCannotHoldAreRefused) {
         {16384, 1, 32},    // row of 65536 bytes
         {65533, 1, 8},     // 65533 bytes, padded to 65536
         {65535, 65535, 8}, // 4 GiB: wraps 32-bit sizes, far over the limit
-        {-1, 1, 8},
-        {1, -1, 8},
-        {1, 1, 0},
+        {-1, 1, 8},        {1, -1, 8}, {1, 1, 0},
     };
     for (const Case &c : refused) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.depth);
@@ -69,9 +71,11 @@ TEST(IbitmapTest, SizesTheHeaderOrTheMemoryLimitCannotHoldAreRefused) {
 }
 
 TEST(IbitmapTest, GreyOfAColour) {
-    struct Case { int r, g, b, grey; };
-    const Case cases[] = {{255, 255, 255, 255}, {0, 0, 0, 0}, {128, 128, 128, 128},
-                          {255, 0, 0, 76},      {0, 255, 0, 150}, {0, 0, 255, 29},
+    struct Case {
+        int r, g, b, grey;
+    };
+    const Case cases[] = {{255, 255, 255, 255},  {0, 0, 0, 0},     {128, 128, 128, 128},
+                          {255, 0, 0, 76},       {0, 255, 0, 150}, {0, 0, 255, 29},
                           {256 + 255, 0, 0, 76}, {-1, -1, -1, 255}};
     for (const Case &c : cases)
         EXPECT_EQ(rgb_to_grey(c.r, c.g, c.b), c.grey) << c.r << "," << c.g << "," << c.b;
@@ -163,11 +167,14 @@ TEST(IbitmapTest, OutOfRangeAccessFailsWithoutTouchingMemory) {
 }
 
 TEST(IbitmapTest, DepthLimits) {
-    struct Case { int max_setting, max_after; int clamp_in, clamp_out; };
+    struct Case {
+        int max_setting, max_after;
+        int clamp_in, clamp_out;
+    };
     const Case cases[] = {
-        {2, 4, 1, 4},  {2, 4, 24, 4}, {8, 8, 1, 4},   {8, 8, 8, 8},   {8, 8, 24, 8},
-        {8, 8, 4, 4},  {24, 24, 8, 8}, {24, 24, 32, 24}, {24, 24, 2, 4}, {4, 4, 8, 4},
-        {-5, 4, 16, 4}, {24, 24, 16, 16},
+        {2, 4, 1, 4},   {2, 4, 24, 4}, {8, 8, 1, 4},   {8, 8, 8, 8},
+        {8, 8, 24, 8},  {8, 8, 4, 4},  {24, 24, 8, 8}, {24, 24, 32, 24},
+        {24, 24, 2, 4}, {4, 4, 8, 4},  {-5, 4, 16, 4}, {24, 24, 16, 16},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.max_setting << " " << c.clamp_in);

@@ -85,8 +85,8 @@ void write_tiff(const std::string &path, const TiffFixture &fx) {
     TIFFClose(tif);
 }
 
-void write_jpeg_cmyk(const std::string &path, int w, int h, const unsigned char cmyk[4],
-                     bool adobe, bool ycck) {
+void write_jpeg_cmyk(const std::string &path, int w, int h, const unsigned char cmyk[4], bool adobe,
+                     bool ycck) {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path);
     jpeg_compress_struct cinfo;
@@ -105,7 +105,8 @@ void write_jpeg_cmyk(const std::string &path, int w, int h, const unsigned char 
     jpeg_start_compress(&cinfo, TRUE);
     Bytes row(size_t(w) * 4);
     for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 4; ++c) row[size_t(x) * 4 + size_t(c)] = cmyk[c];
+        for (int c = 0; c < 4; ++c)
+            row[size_t(x) * 4 + size_t(c)] = cmyk[c];
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);

@@ -19,10 +19,10 @@ struct PngFixture {
     int colour_type = 0; // PNG colour type: 0 grey, 2 rgb, 3 palette, 4 grey+alpha, 6 rgba
     int bit_depth = 8;
     bool interlaced = false;
-    Bytes rows;            // packed rows as stored in the file (16-bit samples big-endian)
-    Bytes palette;         // red, green, blue per entry
-    Bytes palette_alpha;   // tRNS of a palette picture
-    int trns_grey = -1;    // tRNS of a grey picture, -1 for none
+    Bytes rows;          // packed rows as stored in the file (16-bit samples big-endian)
+    Bytes palette;       // red, green, blue per entry
+    Bytes palette_alpha; // tRNS of a palette picture
+    int trns_grey = -1;  // tRNS of a grey picture, -1 for none
 };
 void write_png(const std::string &path, const PngFixture &png);
 
@@ -31,18 +31,18 @@ struct TiffFixture {
     int height = 1;
     int samples = 1;
     int bits = 8;
-    int photometric = 1; // 0 min-is-white, 1 min-is-black, 2 rgb, 3 palette
+    int photometric = 1;   // 0 min-is-white, 1 min-is-black, 2 rgb, 3 palette
     int extra_samples = 0; // trailing samples that are alpha (unassociated)
     bool deflate = false;
-    Bytes rows;            // packed rows (16-bit samples in the machine's order)
+    Bytes rows;                     // packed rows (16-bit samples in the machine's order)
     std::vector<uint16_t> colormap; // 3 x 2^bits entries for palette pictures
 };
 void write_tiff(const std::string &path, const TiffFixture &tiff);
 
 // A w x h JPEG of one CMYK colour (samples as stored), with or without the Adobe marker, as
 // CMYK or YCCK.
-void write_jpeg_cmyk(const std::string &path, int w, int h, const unsigned char cmyk[4],
-                     bool adobe, bool ycck);
+void write_jpeg_cmyk(const std::string &path, int w, int h, const unsigned char cmyk[4], bool adobe,
+                     bool ycck);
 
 // The log of this process, sent to a fresh folder; log_text() gives what it holds.
 void capture_log();

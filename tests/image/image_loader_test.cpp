@@ -13,8 +13,8 @@
 
 namespace {
 
-using imgtest::MaxDepth;
 using imgtest::at;
+using imgtest::MaxDepth;
 
 struct Decoded {
     ibitmap *bm = nullptr;
@@ -40,9 +40,12 @@ TEST(ImageLoaderTest, ContentPicksTheDecoder) {
     fx.rows = {1, 2, 3, 4, 5};
     imgtest::write_tiff(tiff_noext, fx);
 
-    struct Case { const std::string *path; int width, height, depth; };
-    const Case cases[] = {{&jpeg_named_png, 12, 6, 8}, {&png_named_jpg, 3, 2, 24},
-                          {&tiff_noext, 5, 1, 8}};
+    struct Case {
+        const std::string *path;
+        int width, height, depth;
+    };
+    const Case cases[] = {
+        {&jpeg_named_png, 12, 6, 8}, {&png_named_jpg, 3, 2, 24}, {&tiff_noext, 5, 1, 8}};
     const AdjustmentTable table = neutral();
     for (const Case &c : cases) {
         SCOPED_TRACE(*c.path);

@@ -13,14 +13,18 @@
 namespace {
 
 TEST(ImageTypeTest, PictureExtensions) {
-    struct Case { const char *name; bool picture; };
+    struct Case {
+        const char *name;
+        bool picture;
+    };
     const Case cases[] = {
         {"PAGE01.JPG", true}, {"a.Tiff", true},  {"x.jpeg", true},  {"photo.jpeg.txt", false},
         {"readme", false},    {"xgif", true},    {"gif", true},     {"if", false},
         {"c.BmP", true},      {"d.png", true},   {"e.tif", true},   {"", false},
         {"f.jpe", false},     {"g.webp", false}, {"h.PNG ", false},
     };
-    for (const Case &c : cases) EXPECT_EQ(has_image_extension(c.name), c.picture) << c.name;
+    for (const Case &c : cases)
+        EXPECT_EQ(has_image_extension(c.name), c.picture) << c.name;
 }
 
 TEST(ImageTypeTest, EndsWithIgnoringCase) {
@@ -33,7 +37,10 @@ TEST(ImageTypeTest, EndsWithIgnoringCase) {
 }
 
 TEST(ImageTypeTest, Signatures) {
-    struct Case { std::string bytes; ImageType type; };
+    struct Case {
+        std::string bytes;
+        ImageType type;
+    };
     const Case cases[] = {
         {"GIF87a\0\0", kImageGif},
         {"GIF89a\0\0", kImageGif},
@@ -53,8 +60,7 @@ TEST(ImageTypeTest, Signatures) {
     for (const Case &c : cases) {
         std::string header = c.bytes;
         header.resize(8, '\0');
-        EXPECT_EQ(detect_image_type(reinterpret_cast<const unsigned char *>(header.data())),
-                  c.type)
+        EXPECT_EQ(detect_image_type(reinterpret_cast<const unsigned char *>(header.data())), c.type)
             << testing::PrintToString(c.bytes);
     }
     // Only as many bytes as given are compared: a 3-byte JPEG start is enough, 2 are not.
@@ -65,7 +71,11 @@ TEST(ImageTypeTest, Signatures) {
 }
 
 TEST(ImageTypeTest, FileContentDecides) {
-    struct Case { const char *name; std::string content; ImageType type; };
+    struct Case {
+        const char *name;
+        std::string content;
+        ImageType type;
+    };
     const Case cases[] = {
         {"cover.png", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), kImageJpeg},
         {"short.png", "\x89PNG\r\n\x1A", kImageUnknown}, // 7 bytes

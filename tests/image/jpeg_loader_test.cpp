@@ -1,7 +1,10 @@
 // The JPEG loader: grey stays 8 bits at every maximum depth, colour becomes 8-bit grey or
 // 24-bit blue-green-red, four-component (CMYK, YCCK) pictures are converted, and damaged or
 // oversized files give null with a log line and nothing leaked.
+#include <cstdio>
 #include <cstdlib>
+
+#include <jpeglib.h>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +15,8 @@
 
 namespace {
 
-using imgtest::MaxDepth;
 using imgtest::at;
+using imgtest::MaxDepth;
 
 struct Decoded {
     ibitmap *bm = nullptr;
@@ -23,7 +26,8 @@ struct Decoded {
 // 16 x 16 of one colour at quality 95: decoded levels are within a few steps.
 std::string solid_rgb_jpeg(const char *name, unsigned char r, unsigned char g, unsigned char b) {
     std::vector<unsigned char> px;
-    for (int i = 0; i < 256; ++i) px.insert(px.end(), {r, g, b});
+    for (int i = 0; i < 256; ++i)
+        px.insert(px.end(), {r, g, b});
     std::string path = imgtest::temp_path(name);
     lmqtest::write_jpeg_rgb(path, 16, 16, px);
     return path;
@@ -33,9 +37,12 @@ TEST(JpegLoaderTest, DepthByComponentsAndMaximum) {
     std::string grey = imgtest::temp_path("grey.jpg");
     lmqtest::write_jpeg_grey(grey, 16, 8, lmqtest::solid_grey(16, 8, 100));
     std::string colour = solid_rgb_jpeg("red.jpg", 255, 0, 0);
-    struct Case { const std::string *path; int max, depth; };
-    const Case cases[] = {{&grey, 4, 8},    {&grey, 8, 8},    {&grey, 24, 8},
-                          {&colour, 4, 8},  {&colour, 8, 8},  {&colour, 24, 24}};
+    struct Case {
+        const std::string *path;
+        int max, depth;
+    };
+    const Case cases[] = {{&grey, 4, 8},   {&grey, 8, 8},   {&grey, 24, 8},
+                          {&colour, 4, 8}, {&colour, 8, 8}, {&colour, 24, 24}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << *c.path << " max " << c.max);
         MaxDepth hold(c.max);
@@ -69,7 +76,12 @@ TEST(JpegLoaderTest, ColourOrderAtDepth24) {
 }
 
 TEST(JpegLoaderTest, FourComponentPicturesAreConverted) {
-    struct Case { const char *name; unsigned char stored[4]; bool adobe, ycck; int r, g, b; };
+    struct Case {
+        const char *name;
+        unsigned char stored[4];
+        bool adobe, ycck;
+        int r, g, b;
+    };
     const Case cases[] = {
         // Adobe files store inverted inks: 255 is no ink.
         {"adobe-red.jpg", {255, 0, 0, 255}, true, false, 255, 0, 0},
@@ -102,6 +114,31 @@ TEST(JpegLoaderTest, FourComponentPicturesAreConverted) {
     }
 }
 
+void write_progressive_rgb(const std::string &path, int w, int h,
+                           const std::vector<unsigned char> &px) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(&px[size_t(cinfo.next_scanline) * size_t(w) * 3]);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
 TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
     std::string good = imgtest::temp_path("good.jpg");
     lmqtest::write_jpeg_grey(good, 32, 32, lmqtest::solid_grey(32, 32, 50));
@@ -115,12 +152,29 @@ TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
     std::string zero = bytes;
     zero[sof + 7] = zero[sof + 8] = 0; // width 0
 
-    struct Case { const char *name; std::string content; std::string line; int max; };
+    // A progressive picture patched to 16000 x 16000: the grey buffer would fit, the library's
+    // whole-image coefficient memory (twice as much) is refused by the same limit.
+    std::vector<unsigned char> small(16 * 16 * 3, 128);
+    std::string prog_path = imgtest::temp_path("prog.jpg");
+    write_progressive_rgb(prog_path, 16, 16, small);
+    std::string progressive = lmqtest::read_file(prog_path);
+    const size_t sof2 = progressive.find("\xFF\xC2");
+    ASSERT_NE(sof2, std::string::npos);
+    progressive[sof2 + 5] = progressive[sof2 + 7] = char(0x3E);
+    progressive[sof2 + 6] = progressive[sof2 + 8] = char(0x80);
+
+    struct Case {
+        const char *name;
+        std::string content;
+        std::string line;
+        int max;
+    };
     const Case cases[] = {
         {"junk.jpg", std::string("\xFF\xD8\xFF\x00 junk junk junk", 19), "[read_jpeg_file] ", 8},
         {"cut.jpg", bytes.substr(0, 20), "[read_jpeg_file] ", 8},
         {"zero.jpg", zero, "[read_jpeg_file] ", 8},
         {"huge.jpg", huge, "60000x60000 pixels at depth 8 is over the memory limit", 8},
+        {"prog.jpg", progressive, "Backing store not supported", 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,8 +183,7 @@ TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
         std::string path = imgtest::temp_path(c.name);
         lmqtest::write_file(path, c.content);
         EXPECT_EQ(read_jpeg_file(path.c_str()), nullptr);
-        EXPECT_NE(imgtest::log_text().find(c.line), std::string::npos)
-            << imgtest::log_text();
+        EXPECT_NE(imgtest::log_text().find(c.line), std::string::npos) << imgtest::log_text();
     }
     // A wide colour picture fits as grey but its colour rows would not fit the header.
     std::vector<unsigned char> px(size_t(22000) * 2 * 3, 90);
@@ -158,7 +211,8 @@ TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
 TEST(JpegLoaderTest, TruncatedDataIsDecodedWithALoggedWarning) {
     // libjpeg fills what is missing and warns; the page is kept, the warning goes to the log.
     std::vector<unsigned char> px;
-    for (int i = 0; i < 64 * 64; ++i) px.push_back(static_cast<unsigned char>(i * 13));
+    for (int i = 0; i < 64 * 64; ++i)
+        px.push_back(static_cast<unsigned char>(i * 13));
     std::string path = imgtest::temp_path("short.jpg");
     lmqtest::write_jpeg_grey(path, 64, 64, px);
     std::string bytes = lmqtest::read_file(path);

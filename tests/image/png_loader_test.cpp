@@ -14,10 +14,10 @@
 
 namespace {
 
+using imgtest::at;
 using imgtest::Bytes;
 using imgtest::MaxDepth;
 using imgtest::PngFixture;
-using imgtest::at;
 
 struct Decoded {
     ibitmap *bm = nullptr;
@@ -41,7 +41,13 @@ Bytes pixels(const ibitmap *bm) {
 }
 
 TEST(PngLoaderTest, GreyLayoutsBecomeEightBits) {
-    struct Case { const char *name; int bit_depth; int width; Bytes rows; Bytes grey; };
+    struct Case {
+        const char *name;
+        int bit_depth;
+        int width;
+        Bytes rows;
+        Bytes grey;
+    };
     const Case cases[] = {
         {"1 bit", 1, 8, {0xA5}, {255, 0, 255, 0, 0, 255, 0, 255}},
         {"2 bit", 2, 4, {0x1B}, {0, 85, 170, 255}},
@@ -67,7 +73,10 @@ TEST(PngLoaderTest, GreyLayoutsBecomeEightBits) {
 }
 
 // 2 x 1 pixels: red and (10, 20, 30), in every colour layout.
-struct ColourLayout { const char *name; PngFixture fx; };
+struct ColourLayout {
+    const char *name;
+    PngFixture fx;
+};
 std::vector<ColourLayout> colour_layouts() {
     std::vector<ColourLayout> out;
     PngFixture rgb;
@@ -155,7 +164,8 @@ TEST(PngLoaderTest, InterlacedEqualsPlain) {
     PngFixture plain;
     plain.width = 13;
     plain.height = 11;
-    for (int i = 0; i < 13 * 11; ++i) plain.rows.push_back(static_cast<unsigned char>(i * 7));
+    for (int i = 0; i < 13 * 11; ++i)
+        plain.rows.push_back(static_cast<unsigned char>(i * 7));
     PngFixture interlaced = plain;
     interlaced.interlaced = true;
     Decoded a{decode("plain.png", plain)};
@@ -169,7 +179,8 @@ uint32_t crc32_of(const std::string &bytes) {
     uint32_t crc = 0xFFFFFFFFu;
     for (unsigned char c : bytes) {
         crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return crc ^ 0xFFFFFFFFu;
 }
@@ -192,20 +203,22 @@ std::string chunk(const char *type, const std::string &data) {
     return out;
 }
 
-std::string be32(uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 // A signature, a header of the size given and a data chunk that is never reached.
 std::string header_only_png(uint32_t width, uint32_t height, int bit_depth, int colour_type) {
-    std::string ihdr = be32(width) + be32(height) + char(bit_depth) + char(colour_type) +
-                       std::string(3, '\0');
+    std::string ihdr =
+        be32(width) + be32(height) + char(bit_depth) + char(colour_type) + std::string(3, '\0');
     return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) +
            chunk("IDAT", std::string(16, 'x')) + chunk("IEND", "");
 }
 
 TEST(PngLoaderTest, SizesTheBufferCannotHoldAreRefusedBeforeDecoding) {
-    struct Case { uint32_t width, height; int bit_depth, colour_type, max; const char *reason; };
+    struct Case {
+        uint32_t width, height;
+        int bit_depth, colour_type, max;
+        const char *reason;
+    };
     const Case cases[] = {
         {70000, 1, 1, 0, 8, "too large for the image header"},
         {1, 70000, 8, 0, 8, "too large for the image header"},
@@ -241,7 +254,8 @@ TEST(PngLoaderTest, FailuresAreLoggedAndGiveNull) {
     PngFixture noise;
     noise.width = 64;
     noise.height = 64;
-    for (int i = 0; i < 64 * 64; ++i) noise.rows.push_back(static_cast<unsigned char>(i * 37 ^ i >> 3));
+    for (int i = 0; i < 64 * 64; ++i)
+        noise.rows.push_back(static_cast<unsigned char>(i * 37 ^ i >> 3));
     std::string good = imgtest::temp_path("good.png");
     imgtest::write_png(good, noise);
     const std::string bytes = lmqtest::read_file(good);
@@ -249,11 +263,16 @@ TEST(PngLoaderTest, FailuresAreLoggedAndGiveNull) {
     ASSERT_NE(idat, std::string::npos);
 
     std::string corrupt = bytes;
-    for (size_t i = idat + 40; i < idat + 80; ++i) corrupt[i] = char(corrupt[i] ^ 0x5A);
+    for (size_t i = idat + 40; i < idat + 80; ++i)
+        corrupt[i] = char(corrupt[i] ^ 0x5A);
     std::string bad_header = bytes;
     bad_header[16] = bad_header[17] = bad_header[18] = bad_header[19] = 0; // width 0
 
-    struct Case { const char *name; std::string content; std::string line; };
+    struct Case {
+        const char *name;
+        std::string content;
+        std::string line;
+    };
     const Case cases[] = {
         {"corrupt.png", corrupt, "[read_png_file] Error during read_image"},
         {"truncated.png", bytes.substr(0, idat + 100), "[read_png_file] Error during read_image"},

@@ -22,7 +22,11 @@ struct Decoded {
 };
 
 // Layouts of a 2 x 1 picture: a dark pixel, then a light one.
-struct Layout { const char *name; TiffFixture fx; int depth4, depth8, depth24; };
+struct Layout {
+    const char *name;
+    TiffFixture fx;
+    int depth4, depth8, depth24;
+};
 
 TiffFixture fixture(int samples, int bits, int photometric, Bytes rows, int extra = 0) {
     TiffFixture fx;
@@ -100,12 +104,16 @@ TEST(TiffLoaderTest, ColourIsBlueGreenRed) {
 }
 
 TEST(TiffLoaderTest, OversizedPicturesAreRefusedBeforeAllocation) {
-    struct Case { int width, height, bits; const char *line; };
+    struct Case {
+        int width, height, bits;
+        const char *line;
+    };
     const Case cases[] = {
         {70000, 1, 1, "70000x1 pixels at depth 4 is too large for the image header"},
         // 100 Mpixel of 1 bit: the 4-bit buffer fits, the 400 MB raster does not.
-        {10000, 10000, 1, "10000x10000 pixels need a 400000000-byte raster, over the memory "
-                          "limit"},
+        {10000, 10000, 1,
+         "10000x10000 pixels need a 400000000-byte raster, over the memory "
+         "limit"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -132,9 +140,9 @@ TEST(TiffLoaderTest, UnreadableFilesGiveNull) {
     imgtest::write_tiff(good, fx);
     std::string bytes = lmqtest::read_file(good);
     const std::string contents[] = {
-        std::string("II*\0", 4),                 // no directory
-        std::string("MM\0*\0\0\0\x08\0\0", 10),  // an empty directory
-        bytes.substr(0, 100),                    // the rows cut off
+        std::string("II*\0", 4),                // no directory
+        std::string("MM\0*\0\0\0\x08\0\0", 10), // an empty directory
+        bytes.substr(0, 100),                   // the rows cut off
     };
     for (const std::string &content : contents) {
         std::string path = imgtest::temp_path("bad.tif");

@@ -1,5 +1,7 @@
 #include "tests/e2e/e2e_fixture.h"
 
+#include <cctype>
+#include <cstdio>
 #include <sstream>
 
 namespace lmqtest {
@@ -35,7 +37,34 @@ std::string Device::picture_book(const std::string &folder, int count, int w, in
     return dir;
 }
 
+std::string Device::cbz_book(const std::string &rel, int count, int w, int h) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%03d.jpg", i);
+        entries.emplace_back(name, jpeg_bytes(w, h, static_cast<unsigned char>(40 + (i * 37) % 180)));
+    }
+    std::string path = root + "/mnt/ext1/" + rel;
+    auto slash = path.rfind('/');
+    make_dirs(path.substr(0, slash));
+    write_zip(path, entries);
+    return path;
+}
+
+void Device::override_caps(const std::string &lines) const {
+    make_dirs(root + "/mnt/ext1/system/share/lmq");
+    write_file(root + "/mnt/ext1/system/share/lmq/632.cfg", lines);
+}
+
 std::string Device::log() const { return read_file(root + "/mnt/ext1/lmq.log"); }
+
+std::string Device::saved_book_settings() const {
+    const std::string tag = "using settings file ";
+    auto lines = lines_with(log(), tag);
+    if (lines.empty()) return {};
+    const std::string &line = lines.back();
+    return read_file(line.substr(line.find(tag) + tag.size()));
+}
 
 ViewerRun Device::run(const std::vector<std::string> &script, const std::string &path) const {
     return run_viewer(script, env, path, true);
@@ -52,6 +81,58 @@ std::vector<std::string> lines_with(const std::string &text, const std::string &
     while (std::getline(ss, line))
         if (line.find(needle) != std::string::npos) out.push_back(line);
     return out;
+}
+
+std::vector<std::string> until_next_event(const std::vector<std::string> &lines, int from) {
+    std::vector<std::string> out;
+    if (from < 0) return out;
+    for (size_t i = static_cast<size_t>(from) + 1; i < lines.size(); ++i) {
+        if (lines[i].rfind("event ", 0) == 0) break;
+        out.push_back(lines[i]);
+    }
+    return out;
+}
+
+std::vector<std::string> menu_items(const std::vector<std::string> &lines, int at) {
+    std::vector<std::string> out;
+    if (at < 0) return out;
+    for (size_t i = static_cast<size_t>(at) + 1; i < lines.size(); ++i) {
+        if (lines[i].rfind("  ", 0) != 0) break;
+        out.push_back(lines[i]);
+    }
+    return out;
+}
+
+std::vector<int> find_lines(const std::vector<std::string> &lines, const std::string &prefix) {
+    std::vector<int> out;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(prefix, 0) == 0) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+double mean_grey(const std::string &pgm_path) {
+    std::string data = read_file(pgm_path);
+    // "P5" width height maxval, each after white space, then one white space and the samples.
+    if (data.size() < 2 || data.compare(0, 2, "P5") != 0) return -1;
+    size_t pos = 2;
+    long fields[3] = {0, 0, 0};
+    for (long &f : fields) {
+        while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        if (pos < data.size() && data[pos] == '#')
+            while (pos < data.size() && data[pos] != '\n') ++pos;
+        while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos])))
+            f = f * 10 + (data[pos++] - '0');
+    }
+    ++pos;
+    const long w = fields[0], h = fields[1];
+    if (w <= 0 || h <= 0 || fields[2] != 255 || pos > data.size() ||
+        data.size() - pos < static_cast<size_t>(w) * static_cast<size_t>(h))
+        return -1;
+    double sum = 0;
+    for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i)
+        sum += static_cast<unsigned char>(data[pos + i]);
+    return sum / (static_cast<double>(w) * static_cast<double>(h));
 }
 
 int find_line(const std::vector<std::string> &lines, const std::string &prefix, int from) {

@@ -1,0 +1,129 @@
+// Archive books end to end: every kind opens and pages, kinds are decided by content before
+// name, compressed TAR books are unpacked and removed, and the password cycle of the ZIP, RAR
+// and 7z readers (ask, wrong password, ask again, cancel ends).
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/tools.h"
+
+namespace lmqtest {
+namespace {
+
+// Makes an archive of three pages in the device's comics folder with the given tool command
+// (the page names are appended) and returns its path.
+std::string make_book(const Device &device, const std::string &name,
+                      std::vector<std::string> command) {
+    std::string src = make_temp_dir("lmq-pages");
+    auto pages = write_pages(src, 3);
+    std::string dir = device.root + "/mnt/ext1/comics";
+    make_dirs(dir);
+    std::string path = dir + "/" + name;
+    for (auto &arg : command)
+        if (arg == "OUT") arg = path;
+    command.insert(command.end(), pages.begin(), pages.end());
+    EXPECT_EQ(run_tool(command, src), 0) << name;
+    return path;
+}
+
+bool shows(const ViewerRun &run, const std::string &counter) {
+    return !lines_with(run.transcript, "\"" + counter + " - ").empty();
+}
+
+struct Kind {
+    const char *name;
+    std::vector<std::string> command;
+};
+
+const std::vector<Kind> &kinds() {
+    static const std::vector<Kind> k = {
+        {"book.cbz", {"zip", "-q", "OUT"}},
+        {"book.zip", {"zip", "-q", "-0", "OUT"}},
+        {"book.cbr", {"rar", "a", "-inul", "OUT"}},
+        {"book.cb7", {"7z", "a", "-bd", "OUT"}},
+        {"book.7z", {"7z", "a", "-bd", "OUT"}},
+        {"book.cbt", {"tar", "cf", "OUT"}},
+        {"Book.TAR", {"tar", "cf", "OUT"}},
+        {"book.tgz", {"tar", "czf", "OUT"}},
+        {"book.tar.gz", {"tar", "czf", "OUT"}},
+        {"book.tar.bz2", {"tar", "cjf", "OUT"}},
+        {"book.tbz2", {"tar", "cjf", "OUT"}},
+        {"it's a \"book\" $(x) & more.cbz", {"zip", "-q", "OUT"}},
+        {"it's a \"book\" $(x) & more.tgz", {"tar", "czf", "OUT"}},
+        {"rar inside.zip", {"rar", "a", "-inul", "OUT"}}, // decided by content, not name
+        {"zip inside.cbr", {"zip", "-q", "OUT"}},
+    };
+    return k;
+}
+
+TEST(Archives, EveryKindOpensAndPages) {
+    for (const Kind &kind : kinds()) {
+        Device device;
+        std::string book = make_book(device, kind.name, kind.command);
+        ViewerRun run = device.run({"press Next", "press Next", "press Next"}, book);
+        EXPECT_EQ(run.exit_status, 0) << kind.name << run.err;
+        EXPECT_TRUE(shows(run, "1/3") && shows(run, "2/3") && shows(run, "3/3"))
+            << kind.name << "\n" << run.transcript;
+        EXPECT_TRUE(lines_with(run.transcript, "Message 4").empty()) << kind.name;
+        // Unpack folders of compressed TAR books go at exit; extracted pages right after use.
+        EXPECT_FALSE(file_exists(book + ".dir")) << kind.name;
+        for (const char *page : {"/tmp/p1.jpg", "/tmp/p2.jpg", "/tmp/p3.jpg"})
+            EXPECT_FALSE(file_exists(device.device_file(page))) << kind.name << page;
+    }
+}
+
+struct Encrypted {
+    const char *name;
+    std::vector<std::string> command;
+    friend void PrintTo(const Encrypted &e, std::ostream *os) { *os << e.name; }
+};
+
+class PasswordCycle : public testing::TestWithParam<Encrypted> {
+protected:
+    Device device;
+    std::string book;
+    void SetUp() override {
+        device.env["LMQ_PLATFORM_TEXTS"] = "keys";
+        book = make_book(device, GetParam().name, GetParam().command);
+    }
+};
+
+TEST_P(PasswordCycle, AsksThenRefusesAWrongPasswordThenShowsThePage) {
+    ViewerRun run = device.run({"text wrong", "text right", "press Next"}, book);
+    ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
+    auto t = run.transcript_lines();
+    int first_ask = find_line(t, "OpenKeyboard \"@Password\"");
+    ASSERT_GE(first_ask, 0) << run.transcript;
+    // No complaint before the first password was typed, and no page to show yet.
+    for (int i = 0; i < first_ask; ++i) EXPECT_EQ(t[i].find("PasswordNotMatch"), std::string::npos);
+    int wrong = find_line(t, "Message 4 \"lumaquire\" \"@PasswordNotMatch\"", first_ask);
+    ASSERT_GT(wrong, first_ask) << run.transcript;
+    int second_ask = find_line(t, "OpenKeyboard \"@Password\"", wrong);
+    ASSERT_GT(second_ask, wrong) << run.transcript;
+    EXPECT_EQ(find_line(t, "CloseApp"), -1) << "the password cycle must not end the run";
+    EXPECT_TRUE(shows(run, "1/3") && shows(run, "2/3")) << run.transcript;
+    EXPECT_TRUE(lines_with(run.transcript, "@Nothing_found").empty());
+    EXPECT_EQ(device.log().find("right"), std::string::npos) << "the password reached the log";
+}
+
+TEST_P(PasswordCycle, CancellingThePasswordEndsTheRun) {
+    ViewerRun run = device.run({"cancel", "press Next"}, book);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    auto t = run.transcript_lines();
+    int ask = find_line(t, "OpenKeyboard \"@Password\"");
+    ASSERT_GE(ask, 0) << run.transcript;
+    EXPECT_GT(find_line(t, "CloseApp", ask), ask);
+    EXPECT_TRUE(lines_with(device.log(), "Key Next").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachReader, PasswordCycle,
+    testing::Values(Encrypted{"locked.cbz", {"zip", "-q", "-P", "right", "OUT"}},
+                    Encrypted{"locked.cbr", {"rar", "a", "-inul", "-pright", "OUT"}},
+                    Encrypted{"locked.cb7", {"7z", "a", "-bd", "-pright", "OUT"}}),
+    [](const testing::TestParamInfo<Encrypted> &info) {
+        std::string n = info.param.name;
+        return n.substr(n.find('.') + 1);
+    });
+
+} // namespace
+} // namespace lmqtest

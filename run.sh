@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the viewer (Release) and runs it on the emulated device: on PATH when one is given,
 # otherwise on the sample library, which is put on the device's internal storage first.
-# Without a display the headless front end runs a short demo and prints its screenshots.
+# With a display it opens in a window; without one the headless front end runs a short demo
+# and prints its screenshots.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -24,6 +25,12 @@ if [ $# -gt 0 ]; then
   target=$1
 else
   target="$library/Gutter Tales/page01.jpg"
+fi
+
+# With a display the viewer opens in a window; F1 there shows the keys and the mouse.
+if [ -z "${LMQ_SCRIPT:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  echo "Opening the viewer in a window (F1: keys and mouse; hold Escape to leave)."
+  exec "$build/lumaquire" "$target"
 fi
 
 shots="$top/$build/demo"

@@ -15,6 +15,7 @@ void OpenBook(const char *path, const char *parameters, int flags) {
     (void)parameters;
     (void)flags;
     transcript_printf("OpenBook %s", quoted(path).c_str());
+    loop().open_book = path ? path : "";
 }
 
 void BookReady(const char *path) { transcript_printf("BookReady %s", quoted(path).c_str()); }

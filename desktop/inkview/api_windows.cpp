@@ -4,6 +4,7 @@
 
 #include "desktop/inkview/config_file.h"
 #include "desktop/inkview/env.h"
+#include "desktop/inkview/events.h"
 #include "desktop/inkview/transcript.h"
 #include "desktop/inkview/windows.h"
 
@@ -50,7 +51,8 @@ extern "C" {
 void Message(int icon, const char *title, const char *text, int timeout_ms) {
     transcript_printf("Message %d %s %s %d", icon, quoted(title).c_str(), quoted(text).c_str(),
                       timeout_ms);
-    windows().message = PassingMessage{icon, s(title), s(text)};
+    windows().message = PassingMessage{icon, s(title), s(text), timeout_ms};
+    ++windows().message_serial;
 }
 
 void Dialog(int icon, const char *title, const char *text, const char *button1,
@@ -175,6 +177,7 @@ __attribute__((visibility("default"))) void OpenFrontLightConfig(void) {
 void ShowHourglass(void) {
     transcript_line("ShowHourglass");
     windows().hourglass = true;
+    if (loop().show_now) loop().show_now();
 }
 
 void HideHourglass(void) {

@@ -56,65 +56,141 @@ const char *icon_mark(int icon) {
     }
 }
 
-void draw_text_box(const icanvas &c, const Metrics &m, int icon, const std::string &title,
-                   const std::string &text, const std::vector<std::string> &buttons) {
-    int w = std::min(c.width - 2 * m.pad, std::max(c.width * 3 / 4, 200));
-    int icon_w = *icon_mark(icon) ? m.line + m.pad : 0;
-    std::vector<std::string> lines = wrap_text(text, m.size, w - 4 * m.pad - icon_w);
+// Where a text box with buttons lies: the box, its text lines and its buttons.
+struct TextBoxLayout {
+    int x = 0, y = 0, w = 0, h = 0;
+    int icon_w = 0;
+    std::vector<std::string> lines;
+    int button_w = 0, button_y = 0, button_h = 0; // button i at x + pad + i * (button_w + pad)
+};
+
+TextBoxLayout text_box_layout(const icanvas &c, const Metrics &m, int icon, const std::string &text,
+                              size_t buttons) {
+    TextBoxLayout b;
+    b.w = std::min(c.width - 2 * m.pad, std::max(c.width * 3 / 4, 200));
+    b.icon_w = *icon_mark(icon) ? m.line + m.pad : 0;
+    b.lines = wrap_text(text, m.size, b.w - 4 * m.pad - b.icon_w);
     int max_lines = std::max(1, (c.height * 2 / 3) / m.line);
-    if (static_cast<int>(lines.size()) > max_lines) lines.resize(static_cast<size_t>(max_lines));
-    int button_h = buttons.empty() ? 0 : m.line + 2 * m.pad;
-    int h = (m.line + m.pad) + m.pad + static_cast<int>(lines.size()) * m.line + m.pad + button_h + m.pad;
-    int x = (c.width - w) / 2, y = (c.height - h) / 2;
-    keep_inside(c, x, y, w, h);
-    box(c, x, y, w, h);
+    if (static_cast<int>(b.lines.size()) > max_lines) b.lines.resize(static_cast<size_t>(max_lines));
+    int button_h = buttons == 0 ? 0 : m.line + 2 * m.pad;
+    b.h = (m.line + m.pad) + m.pad + static_cast<int>(b.lines.size()) * m.line + m.pad + button_h + m.pad;
+    b.x = (c.width - b.w) / 2;
+    b.y = (c.height - b.h) / 2;
+    keep_inside(c, b.x, b.y, b.w, b.h);
+    if (buttons > 0) {
+        b.button_w = (b.w - (static_cast<int>(buttons) + 1) * m.pad) / static_cast<int>(buttons);
+        b.button_y = b.y + b.h - button_h - m.pad / 2;
+        b.button_h = button_h - m.pad / 2;
+    }
+    return b;
+}
+
+int button_x(const TextBoxLayout &b, const Metrics &m, size_t i) {
+    return b.x + m.pad + static_cast<int>(i) * (b.button_w + m.pad);
+}
+
+// focus: the button (1-based) a front end has highlighted, 0 none.
+void draw_text_box(const icanvas &c, const Metrics &m, int icon, const std::string &title,
+                   const std::string &text, const std::vector<std::string> &buttons, int focus = 0) {
+    const TextBoxLayout b = text_box_layout(c, m, icon, text, buttons.size());
+    const int x = b.x, y = b.y, w = b.w;
+    box(c, x, y, w, b.h);
     title_bar(c, m, x + 2, y + 2, w - 4, title);
     int ty = y + m.line + 2 * m.pad;
-    if (icon_w) {
+    if (b.icon_w) {
         frame_rect(c, x + m.pad, ty, m.line, m.line, kBlack);
         draw_text(c, x + m.pad + m.line / 3, ty, icon_mark(icon), m.size, kBlack);
     }
-    for (const std::string &l : lines) {
-        draw_text(c, x + 2 * m.pad + icon_w, ty, l, m.size, kBlack);
+    for (const std::string &l : b.lines) {
+        draw_text(c, x + 2 * m.pad + b.icon_w, ty, l, m.size, kBlack);
         ty += m.line;
     }
-    if (buttons.empty()) return;
-    int bw = (w - (static_cast<int>(buttons.size()) + 1) * m.pad) / static_cast<int>(buttons.size());
-    int by = y + h - button_h - m.pad / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        int bx = x + m.pad + static_cast<int>(i) * (bw + m.pad);
-        frame_rect(c, bx, by, bw, button_h - m.pad / 2, kBlack);
-        std::string label = fit_text(buttons[i], m.size, bw - m.pad);
-        draw_text(c, bx + (bw - text_width(label, m.size)) / 2, by + m.pad / 2, label, m.size, kBlack);
+        int bx = button_x(b, m, i);
+        bool lit = focus == static_cast<int>(i) + 1;
+        if (lit) fill_rect(c, bx, b.button_y, b.button_w, b.button_h, kBlack);
+        else frame_rect(c, bx, b.button_y, b.button_w, b.button_h, kBlack);
+        std::string label = fit_text(buttons[i], m.size, b.button_w - m.pad);
+        draw_text(c, bx + (b.button_w - text_width(label, m.size)) / 2, b.button_y + m.pad / 2, label,
+                  m.size, lit ? kWhite : kBlack);
     }
 }
 
-void draw_menu(const icanvas &c, const Metrics &m, const Window &w) {
+// One level of a menu: its box, where its rows begin and how high they are.
+struct MenuBox {
+    const std::vector<MenuEntry> *entries = nullptr;
+    int x = 0, y = 0, w = 0, h = 0, first = 0, row = 0;
+};
+
+MenuBox menu_box(const icanvas &c, const Metrics &m, const std::vector<MenuEntry> &entries, int x,
+                 int y) {
+    MenuBox b;
+    b.entries = &entries;
     int width = 0;
-    for (const MenuEntry &e : w.menu)
+    for (const MenuEntry &e : entries)
         width = std::max(width, text_width(shown_text(e.text), m.size) + (e.type == ITEM_SUBMENU ? m.size * 2 : 0));
-    width = std::min(c.width, width + 4 * m.pad);
-    int row = m.line + m.pad;
-    int h = std::min(c.height, static_cast<int>(w.menu.size()) * row + 2 * m.pad);
-    int x = w.x, y = w.y;
-    keep_inside(c, x, y, width, h);
-    box(c, x, y, width, h);
-    int ry = y + m.pad;
-    for (const MenuEntry &e : w.menu) {
-        if (ry + row > y + h) break;
-        std::string label = fit_text(shown_text(e.text), m.size, width - 4 * m.pad);
+    b.w = std::min(c.width, width + 4 * m.pad);
+    b.row = m.line + m.pad;
+    b.h = std::min(c.height, static_cast<int>(entries.size()) * b.row + 2 * m.pad);
+    b.x = x;
+    b.y = y;
+    keep_inside(c, b.x, b.y, b.w, b.h);
+    b.first = b.y + m.pad;
+    return b;
+}
+
+// The top level, then each opened submenu beside the item that opened it.
+std::vector<MenuBox> menu_boxes(const icanvas &c, const Metrics &m, const Window &w) {
+    std::vector<MenuBox> boxes{menu_box(c, m, w.menu, w.x, w.y)};
+    for (int opened : w.menu_open) {
+        const MenuBox &p = boxes.back();
+        if (opened < 0 || static_cast<size_t>(opened) >= p.entries->size()) break;
+        const MenuEntry &e = (*p.entries)[static_cast<size_t>(opened)];
+        if (e.type != ITEM_SUBMENU) break;
+        int ry = p.first + opened * p.row;
+        boxes.push_back(menu_box(c, m, e.submenu, p.x + p.w - 2 * m.pad, ry));
+    }
+    return boxes;
+}
+
+// lit: the row drawn highlighted; by_command: highlight the active item of the window's
+// highlighted command instead.
+void draw_menu_level(const icanvas &c, const Metrics &m, const MenuBox &b, int lit, bool by_command,
+                     int command) {
+    box(c, b.x, b.y, b.w, b.h);
+    int ry = b.first;
+    int i = 0;
+    for (const MenuEntry &e : *b.entries) {
+        if (ry + b.row > b.y + b.h) break;
+        std::string label = fit_text(shown_text(e.text), m.size, b.w - 4 * m.pad);
+        bool on = by_command ? (e.type == ITEM_ACTIVE && e.command == command)
+                             : (i == lit && (e.type == ITEM_ACTIVE || e.type == ITEM_SUBMENU));
         Rgb fg = kBlack;
         if (e.type == ITEM_HEADER) {
-            fill_rect(c, x + 2, ry, width - 4, row, kLightGrey);
-        } else if (e.type == ITEM_ACTIVE && e.command == w.highlighted) {
-            fill_rect(c, x + 2, ry, width - 4, row, kBlack);
+            fill_rect(c, b.x + 2, ry, b.w - 4, b.row, kLightGrey);
+        } else if (on) {
+            fill_rect(c, b.x + 2, ry, b.w - 4, b.row, kBlack);
             fg = kWhite;
         } else if (e.type != ITEM_ACTIVE && e.type != ITEM_SUBMENU) {
             fg = kMidGrey;
         }
-        draw_text(c, x + 2 * m.pad, ry + m.pad / 2, label, m.size, fg);
-        if (e.type == ITEM_SUBMENU) draw_text(c, x + width - 2 * m.pad - m.size / 2, ry + m.pad / 2, ">", m.size, fg);
-        ry += row;
+        draw_text(c, b.x + 2 * m.pad, ry + m.pad / 2, label, m.size, fg);
+        if (e.type == ITEM_SUBMENU) draw_text(c, b.x + b.w - 2 * m.pad - m.size / 2, ry + m.pad / 2, ">", m.size, fg);
+        ry += b.row;
+        ++i;
+    }
+}
+
+void draw_menu(const icanvas &c, const Metrics &m, const Window &w) {
+    std::vector<MenuBox> boxes = menu_boxes(c, m, w);
+    const size_t deepest = boxes.size() - 1;
+    for (size_t level = 0; level < boxes.size(); ++level) {
+        if (level < deepest)
+            draw_menu_level(c, m, boxes[level], w.menu_open[level], false, 0);
+        else if (w.cursor >= 0)
+            draw_menu_level(c, m, boxes[level], w.cursor, false, 0);
+        else
+            draw_menu_level(c, m, boxes[level], -1, level == 0, w.highlighted);
     }
 }
 
@@ -136,34 +212,60 @@ void draw_keyboard(const icanvas &c, const Metrics &m, const Window &w) {
     }
 }
 
-void draw_contents(const icanvas &c, const Metrics &m, const Window &w) {
-    fill_rect(c, 0, 0, c.width, c.height, kWhite);
-    title_bar(c, m, 0, 0, c.width, translate("@Contents"));
-    int row = m.line + m.pad / 2;
-    int top = m.line + 2 * m.pad;
-    int rows = std::max(1, (c.height - top) / row);
+// Rows of a full-screen list: where they begin, how high they are, which one is current and
+// the first one shown (the list scrolls to keep the current row in view).
+struct ListLayout {
+    int top = 0, row = 0, rows = 1;
+    size_t current = 0, first = 0;
+};
+
+ListLayout list_layout(const icanvas &c, const Metrics &m, size_t current) {
+    ListLayout l;
+    l.row = m.line + m.pad / 2;
+    l.top = m.line + 2 * m.pad;
+    l.rows = std::max(1, (c.height - l.top) / l.row);
+    l.current = current;
+    l.first = current >= static_cast<size_t>(l.rows) ? current - static_cast<size_t>(l.rows) + 1 : 0;
+    return l;
+}
+
+size_t contents_current(const Window &w) {
+    if (w.cursor >= 0 && static_cast<size_t>(w.cursor) < w.contents.size()) return static_cast<size_t>(w.cursor);
     size_t current = 0;
     for (size_t i = 0; i < w.contents.size(); ++i)
         if (w.contents[i].position == w.position) current = i;
-    size_t first = current >= static_cast<size_t>(rows) ? current - static_cast<size_t>(rows) + 1 : 0;
-    int y = top;
-    for (size_t i = first; i < w.contents.size() && y + row <= c.height; ++i, y += row) {
+    return current;
+}
+
+void draw_contents(const icanvas &c, const Metrics &m, const Window &w) {
+    fill_rect(c, 0, 0, c.width, c.height, kWhite);
+    title_bar(c, m, 0, 0, c.width, translate("@Contents"));
+    const ListLayout l = list_layout(c, m, contents_current(w));
+    const int row = l.row;
+    int y = l.top;
+    for (size_t i = l.first; i < w.contents.size() && y + row <= c.height; ++i, y += row) {
         const ContentsEntry &e = w.contents[i];
         std::string page = std::to_string(e.page);
         int pw = text_width(page, m.size);
         int indent = m.pad + std::max(0, std::min(e.level, 8)) * m.size;
-        if (i == current) frame_rect(c, 2, y, c.width - 4, row, kBlack);
+        if (i == l.current) frame_rect(c, 2, y, c.width - 4, row, kBlack);
         draw_text(c, indent, y + m.pad / 4, fit_text(shown_text(e.text), m.size, c.width - indent - pw - 3 * m.pad), m.size, kBlack);
         draw_text(c, c.width - m.pad - pw, y + m.pad / 4, page, m.size, kBlack);
     }
 }
 
+ListLayout config_layout(const icanvas &c, const Metrics &m, const Window &w) {
+    return list_layout(c, m, w.cursor >= 0 ? static_cast<size_t>(w.cursor) : 0);
+}
+
 void draw_config_editor(const icanvas &c, const Metrics &m, const Window &w) {
     fill_rect(c, 0, 0, c.width, c.height, kWhite);
     title_bar(c, m, 0, 0, c.width, shown_text(w.title));
-    int row = m.line + m.pad / 2;
-    int y = m.line + 2 * m.pad;
-    for (const ConfigEntry &e : w.items) {
+    const ListLayout l = config_layout(c, m, w);
+    const int row = l.row;
+    int y = l.top;
+    for (size_t i = l.first; i < w.items.size(); ++i) {
+        const ConfigEntry &e = w.items[i];
         if (y + row > c.height) break;
         if (e.type == CFG_INFO) {
             fill_rect(c, 0, y, c.width, row, kLightGrey);
@@ -174,7 +276,10 @@ void draw_config_editor(const icanvas &c, const Metrics &m, const Window &w) {
                 auto it = w.config->values.find(e.key);
                 if (it != w.config->values.end()) value = it->second;
             }
-            if (e.type == CFG_CHOICE) {
+            bool here = w.cursor >= 0 && i == static_cast<size_t>(w.cursor);
+            if (here && w.editing) {
+                value = w.entry + "|";
+            } else if (e.type == CFG_CHOICE) {
                 int idx = leading_int(value.c_str(), -1);
                 if (idx >= 0 && static_cast<size_t>(idx) < e.choices.size()) value = e.choices[static_cast<size_t>(idx)];
                 value = shown_text(value);
@@ -184,6 +289,7 @@ void draw_config_editor(const icanvas &c, const Metrics &m, const Window &w) {
             draw_text(c, m.pad, y + m.pad / 4, fit_text(shown_text(e.text), m.size, c.width - vw - 3 * m.pad), m.size, kBlack);
             draw_text(c, c.width - m.pad - vw, y + m.pad / 4, v, m.size, kBlack);
             fill_rect(c, m.pad, y + row - 1, c.width - 2 * m.pad, 1, kLightGrey);
+            if (here) frame_rect(c, 2, y, c.width - 4, row, kBlack);
         }
         y += row;
     }
@@ -203,19 +309,38 @@ void draw_hourglass(const icanvas &c) {
     fill_rect(c, mx - s / 8, b - s / 8, s / 4, s / 8, kBlack);
 }
 
+std::vector<std::string> dialog_buttons(const Window &w) {
+    std::vector<std::string> buttons;
+    if (!w.button1.empty()) buttons.push_back(shown_text(w.button1));
+    if (!w.button2.empty()) buttons.push_back(shown_text(w.button2));
+    return buttons;
+}
+
+std::string page_selector_text(const Window &w) {
+    std::string t = translate("@Page");
+    if (!w.entry.empty()) t += " " + w.entry;
+    return t;
+}
+
+bool within(int x, int y, int bx, int by, int bw, int bh) {
+    return x >= bx && y >= by && x < bx + bw && y < by + bh;
+}
+
+int button_under(const Metrics &m, const TextBoxLayout &b, size_t buttons, int x, int y) {
+    for (size_t i = 0; i < buttons; ++i)
+        if (within(x, y, button_x(b, m, i), b.button_y, b.button_w, b.button_h)) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 void draw_window(const icanvas &c, const Metrics &m, const Window &w) {
     switch (w.kind) {
     case WindowKind::menu: draw_menu(c, m, w); break;
-    case WindowKind::dialog: {
-        std::vector<std::string> buttons;
-        if (!w.button1.empty()) buttons.push_back(shown_text(w.button1));
-        if (!w.button2.empty()) buttons.push_back(shown_text(w.button2));
-        draw_text_box(c, m, w.icon, shown_text(w.title), shown_text(w.text), buttons);
+    case WindowKind::dialog:
+        draw_text_box(c, m, w.icon, shown_text(w.title), shown_text(w.text), dialog_buttons(w), w.button_focus);
         break;
-    }
     case WindowKind::keyboard: draw_keyboard(c, m, w); break;
     case WindowKind::page_selector:
-        draw_text_box(c, m, 0, translate("@Goto_page"), translate("@Page"), {"-", "+"});
+        draw_text_box(c, m, 0, translate("@Goto_page"), page_selector_text(w), {"-", "+"}, w.button_focus);
         break;
     case WindowKind::contents: draw_contents(c, m, w); break;
     case WindowKind::config_editor: draw_config_editor(c, m, w); break;
@@ -229,6 +354,64 @@ void draw_window(const icanvas &c, const Metrics &m, const Window &w) {
 }
 
 } // namespace
+
+WindowHit hit_window(const Window &w, int x, int y) {
+    const icanvas &c = device().canvas;
+    const Metrics m = metrics(c);
+    WindowHit hit;
+    switch (w.kind) {
+    case WindowKind::menu: {
+        std::vector<MenuBox> boxes = menu_boxes(c, m, w);
+        for (size_t level = boxes.size(); level-- > 0;) {
+            const MenuBox &b = boxes[level];
+            if (!within(x, y, b.x, b.y, b.w, b.h)) continue;
+            hit.inside = true;
+            hit.level = static_cast<int>(level);
+            if (y >= b.first) {
+                int i = (y - b.first) / b.row;
+                if (i < static_cast<int>(b.entries->size()) && b.first + (i + 1) * b.row <= b.y + b.h) hit.item = i;
+            }
+            break;
+        }
+        break;
+    }
+    case WindowKind::dialog:
+    case WindowKind::page_selector: {
+        const bool dialog = w.kind == WindowKind::dialog;
+        std::vector<std::string> buttons = dialog ? dialog_buttons(w) : std::vector<std::string>{"-", "+"};
+        TextBoxLayout b = text_box_layout(c, m, dialog ? w.icon : 0,
+                                          dialog ? shown_text(w.text) : page_selector_text(w), buttons.size());
+        hit.inside = within(x, y, b.x, b.y, b.w, b.h);
+        hit.button = hit.inside ? button_under(m, b, buttons.size(), x, y) : 0;
+        break;
+    }
+    case WindowKind::contents:
+    case WindowKind::config_editor: {
+        const bool contents = w.kind == WindowKind::contents;
+        ListLayout l = contents ? list_layout(c, m, contents_current(w)) : config_layout(c, m, w);
+        const size_t count = contents ? w.contents.size() : w.items.size();
+        hit.inside = true;
+        if (y >= l.top) {
+            size_t i = l.first + static_cast<size_t>((y - l.top) / l.row);
+            if (i < count && l.top + static_cast<int>(i - l.first + 1) * l.row <= c.height) hit.item = static_cast<int>(i);
+        }
+        break;
+    }
+    case WindowKind::keyboard:
+        hit.inside = y >= c.height - std::min(c.height, (m.line + m.pad) * 7);
+        break;
+    case WindowKind::dictionary:
+    case WindowKind::front_light:
+        hit.inside = true;
+        break;
+    }
+    return hit;
+}
+
+int list_rows_shown(const Window &) {
+    const icanvas &c = device().canvas;
+    return list_layout(c, metrics(c), 0).rows;
+}
 
 void compose_screen(Composite &out, bool with_windows) {
     const icanvas &src = device().canvas;

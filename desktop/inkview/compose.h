@@ -18,4 +18,19 @@ struct Composite {
 // A copy of the canvas with everything open drawn over it.
 void compose_screen(Composite &out, bool with_windows);
 
+struct Window;
+
+// What lies under a screen point of a window as it is drawn now: the menu level and item, the
+// list row or editor item (-1: none), the dialog or page-selector button (1, 2; 0: none), and
+// whether the point is on the window at all.
+struct WindowHit {
+    int level = -1;
+    int item = -1;
+    int button = 0;
+    bool inside = false;
+};
+WindowHit hit_window(const Window &w, int x, int y);
+// How many rows a full-screen list (contents, configuration editor) shows at once.
+int list_rows_shown(const Window &w);
+
 } // namespace lmqdesk

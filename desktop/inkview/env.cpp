@@ -111,6 +111,7 @@ const DesktopEnv &env() {
         else if (t == "none") e->touchinfo = TouchInfoMode::none;
         else warn("LMQ_TOUCHINFO", v);
     }
+    if (const char *v = get("LMQ_WINDOW_DUMP")) e->window_dump = v;
     if (const char *v = get("LMQ_PLATFORM_TEXTS")) e->platform_texts_keys = std::string(v) == "keys";
     unsigned major = 0, minor = 0;
     if (parse_firmware_version(e->software_version, &major, &minor)) {

@@ -26,6 +26,7 @@ struct DesktopEnv {
     int global_orientation = 0;
     TouchInfoMode touchinfo = TouchInfoMode::both;
     bool platform_texts_keys = false;
+    std::string window_dump; // LMQ_WINDOW_DUMP: file the window front end writes each frame to
     // From the software version: model.major.minor.build
     unsigned firmware_major = 6;
     unsigned firmware_minor = 5;

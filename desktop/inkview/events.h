@@ -3,6 +3,8 @@
 // single exit event.
 #pragma once
 
+#include <string>
+
 #include "platform/inkview.h"
 
 namespace lmqdesk {
@@ -11,6 +13,9 @@ struct LoopState {
     iv_handler handler = nullptr;
     bool close_requested = false; // CloseApp was called
     bool exit_delivered = false;
+    std::string open_book; // the last OpenBook path: the viewer to start after this run
+    // Set by a front end that shows the screen while the handler works (the hourglass).
+    void (*show_now)() = nullptr;
 };
 
 LoopState &loop();

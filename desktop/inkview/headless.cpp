@@ -1,6 +1,7 @@
-// InkViewMain of the headless front end: the initialisation and show events, then the script's
-// lines in order; the run ends at the script's end or "quit", after CloseApp, or at the first
-// line that cannot be carried out (exit status 1). The process ends here, after the exit event.
+// InkViewMain: the window front end when no script is given and a display is there, otherwise
+// the headless front end: the initialisation and show events, then the script's lines in
+// order; the run ends at the script's end or "quit", after CloseApp, or at the first line that
+// cannot be carried out (exit status 1). The process ends here, after the exit event.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "desktop/inkview/runner.h"
 #include "desktop/inkview/script.h"
 #include "desktop/inkview/transcript.h"
+#include "desktop/inkview/window/front_end.h"
 
 using namespace lmqdesk;
 
@@ -52,8 +54,10 @@ extern "C" void InkViewMain(iv_handler handler) {
     std::unique_ptr<std::istream> owned;
     std::istream *in = nullptr;
     if (!e.has_script) {
-        std::fprintf(stderr, "lumaquire desktop: the window front end is not available yet; "
-                             "running headless with an empty script (set LMQ_SCRIPT)\n");
+        // Without a script the viewer runs in a window; it does not come back here.
+        if (display_available() && run_window_front_end()) std::exit(0);
+        std::fprintf(stderr, "lumaquire desktop: no window (no display, or it cannot be opened) "
+                             "and no LMQ_SCRIPT: running headless with an empty script\n");
     } else if (e.script == "-") {
         in = &std::cin;
     } else {

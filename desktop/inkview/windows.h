@@ -74,16 +74,29 @@ struct Window {
     std::vector<ConfigEntry> items;
     iv_confighandler config_handler = nullptr;
     iv_itemchangehandler item_handler = nullptr;
+    // Navigation by a front end that is worked by hand (the script answers directly and
+    // leaves these as they are, so that nothing extra shows). menu_open: the submenu item
+    // opened at each level; cursor: the highlighted item of the deepest menu level, list row or
+    // editor item (-1: none chosen by hand); button_focus: the dialog or page-selector button
+    // (0: none); entry and editing: the page number being typed, or the editor value being
+    // edited.
+    std::vector<int> menu_open;
+    int cursor = -1;
+    int button_focus = 0;
+    std::string entry;
+    bool editing = false;
 };
 
 struct PassingMessage {
     int icon = 0;
     std::string title, text;
+    int timeout_ms = 0; // how long a front end with a clock shows it
 };
 
 struct WindowState {
     std::vector<Window> stack;
     std::optional<PassingMessage> message; // shown until the next input line
+    unsigned long message_serial = 0;      // counts messages, so a repeated one is seen as new
     bool hourglass = false;
 };
 

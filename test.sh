@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# ./test.sh --arm: the same tests built for the reader's 32-bit ARM processor, run under qemu.
+if [ "${1-}" = "--arm" ]; then
+  exec scripts/arm/test.sh
+fi
+
 scripts/install-deps.sh test
 
 build=build/test

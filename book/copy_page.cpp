@@ -23,7 +23,8 @@ std::string last_component(const std::string &path) {
 std::string numbered_name(const std::string &name, int counter) {
     if (counter == 0) return name;
     const size_t dot = name.rfind('.');
-    const std::string suffix = "-" + std::to_string(counter);
+    std::string suffix = "-";
+    suffix += std::to_string(counter);
     if (dot == std::string::npos || dot == 0) return name + suffix;
     return name.substr(0, dot) + suffix + name.substr(dot);
 }

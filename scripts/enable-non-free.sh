@@ -6,7 +6,9 @@ set -euo pipefail
 
 target=/etc/apt/sources.list.d/lumaquire-non-free.sources
 [ -e "$target" ] && exit 0
-if grep -rqsE '^[^#]*\bnon-free\b' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null; then
+# (non-free-firmware, which Debian 12 enables by default, is another component.)
+if grep -rqsE '^[^#]*[[:space:]]non-free([[:space:]]|$)' /etc/apt/sources.list \
+     /etc/apt/sources.list.d/ 2>/dev/null; then
   exit 0
 fi
 
@@ -29,8 +31,13 @@ done
 if [ -z "$entry" ] && [ -f /etc/apt/sources.list ]; then
   line=$(grep -E '^deb\s' /etc/apt/sources.list | grep -E '\smain(\s|$)' | head -n 1 || true)
   if [ -n "$line" ]; then
-    read -r _ uri suite _ <<<"$line"
+    # An options block ("[signed-by=... arch=...]") may follow "deb": keep its key, drop the rest.
+    options=$(sed -n 's/^deb[[:space:]]*\[\([^]]*\)\].*/\1/p' <<<"$line")
+    rest=$(sed 's/^deb[[:space:]]*\(\[[^]]*\][[:space:]]*\)\{0,1\}//' <<<"$line")
+    read -r uri suite _ <<<"$rest"
     entry=$(printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: non-free\n' "$uri" "$suite")
+    key=$(tr ' ' '\n' <<<"$options" | sed -n 's/^signed-by=//p' | head -n 1)
+    [ -n "$key" ] && entry=$(printf '%s\nSigned-By: %s\n' "$entry" "$key")
   fi
 fi
 if [ -z "$entry" ]; then

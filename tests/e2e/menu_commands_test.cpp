@@ -231,7 +231,9 @@ TEST_F(MenuCommands, TogglesFlipTheirLabelAndAct) {
         EXPECT_EQ(label_suffix(1), c.after);
         auto answer = answer_to_menu(run, 0);
         EXPECT_EQ(has_line_starting(answer, "ClearScreen"), c.redraws) << joined(answer);
-        if (c.evidence) EXPECT_TRUE(has_text(answer, c.evidence)) << joined(answer);
+        if (c.evidence) {
+            EXPECT_TRUE(has_text(answer, c.evidence)) << joined(answer);
+        }
     }
 }
 

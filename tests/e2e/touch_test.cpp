@@ -31,10 +31,12 @@ TEST_P(Touch, GestureActs) {
     if (exit < 0) exit = static_cast<int>(t.size());
     std::string after;
     for (int i = first_pointer; i < exit; ++i) after += t[i] + "\n";
-    if (*GetParam().expected)
+    if (*GetParam().expected) {
         EXPECT_NE(after.find(GetParam().expected), std::string::npos) << after;
-    if (*GetParam().absent)
+    }
+    if (*GetParam().absent) {
         EXPECT_EQ(after.find(GetParam().absent), std::string::npos) << after;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

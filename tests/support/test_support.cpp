@@ -184,6 +184,16 @@ std::vector<std::string> ViewerRun::transcript_lines() const {
     return lines;
 }
 
+std::vector<std::string> viewer_wrapper() {
+    std::vector<std::string> words;
+    if (const char *w = std::getenv("LMQ_VIEWER_WRAPPER")) {
+        std::stringstream in(w);
+        std::string word;
+        while (in >> word) words.push_back(word);
+    }
+    return words;
+}
+
 ViewerRun run_viewer(const std::vector<std::string> &script,
                      const std::map<std::string, std::string> &env_in,
                      const std::string &path_argument, bool with_argument,
@@ -201,6 +211,7 @@ ViewerRun run_viewer(const std::vector<std::string> &script,
     env["LMQ_SCRIPT"] = script_path;
     env["LMQ_TRANSCRIPT"] = transcript_path;
 
+    std::vector<std::string> wrapper = viewer_wrapper();
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -212,10 +223,12 @@ ViewerRun run_viewer(const std::vector<std::string> &script,
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char *> argv;
+        for (auto &word : wrapper) argv.push_back(word.data());
         argv.push_back(const_cast<char *>(viewer.c_str()));
         if (with_argument) argv.push_back(const_cast<char *>(path_argument.c_str()));
         argv.push_back(nullptr);
-        execv(viewer.c_str(), argv.data());
+        if (wrapper.empty()) execv(viewer.c_str(), argv.data());
+        else execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;

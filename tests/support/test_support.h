@@ -44,6 +44,11 @@ struct ViewerRun {
     std::vector<std::string> transcript_lines() const;
 };
 
+// The command put in front of the viewer binary wherever a test starts it: the words of
+// LMQ_VIEWER_WRAPPER (separated by spaces), e.g. the emulator of a cross-built viewer; empty
+// when unset. Start the viewer with execvp of the wrapper's first word when it is not empty.
+std::vector<std::string> viewer_wrapper();
+
 // Runs the lumaquire binary headless with the script lines, the environment given (LMQ_ROOT
 // must be among them or is made fresh), and an optional path argument.
 ViewerRun run_viewer(const std::vector<std::string> &script,

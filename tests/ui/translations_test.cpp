@@ -125,8 +125,9 @@ TEST(PlatformDictionary, EveryLanguageCoversTheEnglishKeys) {
             ASSERT_NE(e.text, nullptr);
             EXPECT_STRNE(e.text, "") << e.key;
             EXPECT_EQ(std::string(lmqdesk::platform_text(t->language, e.key)), e.text);
-            if (!may_stay.count(e.key))
+            if (!may_stay.count(e.key)) {
                 EXPECT_STRNE(e.text, lmqdesk::platform_text("en", e.key)) << e.key;
+            }
         }
         EXPECT_EQ(keys, english);
         EXPECT_EQ(t->count, en.count);

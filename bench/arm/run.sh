@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The cost of paging through 100 pages on the reader's instruction stream: the armhf viewer of
+# build/armhf runs headless under qemu-user over 100 generated 1600 x 2400 JPEG pages, once
+# opening the book only and once turning 99 pages forward; a TCG plug-in (insn_count.c) counts
+# the ARM instructions each run executes. The difference divided by 99 is the cost of one page
+# turn (decoding the next neighbour, adjusting, fitting, drawing), start-up and exit excluded.
+# Each configuration runs with libjpeg-turbo's plain C code (what it picks under the emulator,
+# which shows no NEON in /proc/cpuinfo) and with its NEON code forced, as on a NEON core.
+#
+# Usage: bench/arm/run.sh [BUILD]     (BUILD defaults to build/armhf; build it with
+#                                      ./test.sh --arm first)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$top/build/armhf}" && pwd)
+# The sysroot the build was configured with.
+sysroot=$(sed -n 's/^LMQ_ARM_SYSROOT:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+sysroot=${sysroot:-$build/sysroot}
+for f in "$build/lumaquire" "$build/generate_samples" "$build/lib/libinkview.so"; do
+  [ -e "$f" ] || { echo "bench/arm: $f is missing: run ./test.sh --arm first" >&2; exit 1; }
+done
+command -v qemu-arm >/dev/null || { echo "bench/arm: qemu-arm is missing (qemu-user)" >&2; exit 1; }
+
+# A RAM file system: under qemu-user on a 64-bit kernel the armhf fts cannot list ext4 folders.
+work=$(mktemp -d "${LMQ_BENCH_TMP:-/dev/shm}/lmq-arm-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cc -O2 -Wall -Wextra -shared -fPIC -o "$work/libinsn_count.so" "$top/bench/arm/insn_count.c"
+export QEMU_LD_PREFIX="$sysroot"
+
+pages=100
+qemu-arm "$build/generate_samples" --pages "$work/pages" $pages 1600 2400 jpg >/dev/null
+first=$(cd "$work/pages" && ls | sort | head -n 1)
+
+printf 'quit\n' > "$work/open.script"
+{ for _ in $(seq 2 $pages); do echo "press Next"; done; echo quit; } > "$work/turns.script"
+
+# run NAME SCRIPT [VAR=VALUE...]: instruction count to $work/NAME.count, seconds to stdout.
+run() {
+  local name=$1 script=$2
+  shift 2
+  mkdir -p "$work/root-$name"
+  local start end
+  start=$(date +%s%N)
+  env "$@" LMQ_ROOT="$work/root-$name" LMQ_SCRIPT="$work/$script" \
+      LMQ_TRANSCRIPT="$work/$name.transcript" \
+      qemu-arm -plugin "$work/libinsn_count.so,out=$work/$name.count" \
+      "$build/lumaquire" "$work/pages/$first" >"$work/$name.out" 2>&1
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+
+echo "ARM (armhf) instructions per page turn, $pages pages of 1600 x 2400 JPEG," \
+     "screen ${LMQ_SCREEN:-758x1024x8} (default of the desktop platform)"
+printf '%-22s %16s %16s %18s %14s\n' "libjpeg-turbo code" "open only" "open + 99 turns" \
+       "per page turn" "qemu ms/turn"
+for variant in plain neon; do
+  extra=(JSIMD_FORCENEON=0)
+  [ $variant = neon ] && extra=(JSIMD_FORCENEON=1)
+  t0=$(run "$variant-open" open.script "${extra[@]}")
+  t1=$(run "$variant-turns" turns.script "${extra[@]}")
+  # Every page must have been shown: the status bar of the last one names the last page.
+  if ! grep -q "\"$pages/$pages" "$work/$variant-turns.transcript"; then
+    echo "bench/arm: the viewer did not reach page $pages ($variant); its output:" >&2
+    tail -n 20 "$work/$variant-turns.out" >&2
+    exit 1
+  fi
+  c0=$(cat "$work/$variant-open.count")
+  c1=$(cat "$work/$variant-turns.count")
+  per=$(( (c1 - c0) / (pages - 1) ))
+  printf '%-22s %16s %16s %18s %14s\n' "$variant" "$c0" "$c1" "$per" "$(( (t1 - t0) / (pages - 1) ))"
+done
+echo "(qemu ms/turn is emulation time on this host, not the reader's time.)"

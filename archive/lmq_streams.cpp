@@ -8,6 +8,7 @@
 
 #include "app/log.h"
 #include "archive/output_file.h"
+#include "image/ibitmap.h"
 
 std::wstring stream_extension(const std::string &path) {
     size_t dot = path.rfind('.');
@@ -106,6 +107,14 @@ bool LmqOutStream::close() {
 
 int LmqOutStream::Write(const void *data, unsigned int size, unsigned int *processed) {
     if (!file_) return 1;
+    // An entry larger than any page the decoders accept is cut off there and fails: a bomb
+    // must not fill the storage.
+    if (written_ + static_cast<int64_t>(size) > static_cast<int64_t>(kMaxImageBytes)) {
+        log_printf("Write: output over the page limit");
+        if (processed) *processed = 0;
+        failed_ = true;
+        return 1;
+    }
     size_t count = std::fwrite(data, 1, size, file_);
     if (processed) *processed = static_cast<unsigned int>(count);
     written_ += static_cast<int64_t>(count);

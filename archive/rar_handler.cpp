@@ -2,18 +2,25 @@
 // of each entry through a test extraction that the probe callback cancels after the first
 // block. Extraction runs the library's test mode and writes the data that reaches the
 // callback into an output file this reader created itself, so the library never creates or
-// follows anything in the output folder.
+// follows anything in the output folder. Both calls that decode entry data run in a child
+// process (archive/rar_child.h): a fault of the library on a hostile archive ends the child,
+// and the entry counts as damaged.
 #include "archive/rar_handler.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "app/app_state.h"
 #include "app/log.h"
 #include "archive/output_file.h"
+#include "archive/rar_child.h"
 #include "archive/wide_names.h"
+#include "image/ibitmap.h"
 #include "image/image_type.h"
 #include "platform/inkview.h"
 
@@ -22,6 +29,12 @@
 namespace {
 
 constexpr unsigned int kRarAttrArchive = 0x20;
+// How long one child may take: far beyond the listing of a large book or the extraction of a
+// large page on a slow reader, short enough that a library caught in a loop gives up.
+constexpr int kChildTimeoutMs = 60 * 1000;
+// A content listing goes on after a damaged entry in a new child; a file with more damaged
+// entries than this is listed only up to the last of them.
+constexpr int kMaxDamagedEntries = 8;
 // The largest decompression dictionary an entry may ask for, in KiB. The library allocates the
 // whole dictionary before the first byte: a damaged or hostile header asking for gigabytes
 // must not exhaust a reader with a few hundred megabytes. Real books use 4 to 64 MiB.
@@ -34,8 +47,19 @@ bool dictionary_too_large(const RARHeaderDataEx &header, const std::string &name
     return true;
 }
 
+// An entry larger than any page the decoders accept is never written out: a bomb must not
+// fill the storage, whatever size its header gives.
+bool entry_too_large(const RARHeaderDataEx &header, const std::string &name) {
+    const uint64_t size = uint64_t{header.UnpSizeHigh} << 32 | header.UnpSize;
+    if (size <= kMaxImageBytes) return false;
+    log_printf("RAR entry %s is %llu bytes, over the page limit", name.c_str(),
+               static_cast<unsigned long long>(size));
+    return true;
+}
+
 struct ExtractTarget {
     int fd = -1;
+    uint64_t written = 0;
     bool write_failed = false;
 };
 
@@ -45,6 +69,11 @@ int CALLBACK rar_extract_callback(UINT message, LPARAM user_data, LPARAM p1, LPA
     const auto *data = reinterpret_cast<const char *>(p1);
     if (p2 < 0) return -1;
     size_t left = static_cast<size_t>(p2);
+    if (target->written + left > kMaxImageBytes) {
+        target->write_failed = true;
+        return -1;
+    }
+    target->written += left;
     while (left > 0) {
         ssize_t n = write(target->fd, data, left);
         if (n < 0 && errno == EINTR) continue;
@@ -104,41 +133,60 @@ int rar_probe_callback(unsigned int message, long user_data, long p1, long p2) {
 
 RarHandler::~RarHandler() { archive_path_.clear(); }
 
-int RarHandler::OpenRar(const std::string &archive_path, std::vector<std::string> &names) {
-    archive_path_ = archive_path;
-    names.clear();
-    const bool by_content = g_settings.check_rar_images;
+namespace {
+
+// Frames of a content listing: the child names each entry before it probes it, and sends
+// each accepted name.
+constexpr char kFrameEntry = 'E';
+constexpr char kFrameName = 'N';
+constexpr char kFrameOpenFailed = 'O';
+
+struct ContentListing {
+    const std::string *archive_path;
+    uint32_t first_entry; // entries before this one were listed by an earlier child
+};
+
+bool send_tagged(int channel, char tag, const void *data, size_t size) {
+    std::string frame(1, tag);
+    frame.append(static_cast<const char *>(data), size);
+    return rar_child_send(channel, frame.data(), frame.size());
+}
+
+// In the child: the walk of OpenRar with the content probe, from entry first_entry on.
+int list_by_content(void *context, int channel) {
+    const auto &job = *static_cast<ContentListing *>(context);
     unsigned int open_result = 0;
-    HANDLE handle = open_archive(archive_path, by_content ? RAR_OM_EXTRACT : RAR_OM_LIST,
-                                 open_result);
+    HANDLE handle = open_archive(*job.archive_path, RAR_OM_EXTRACT, open_result);
     if (!handle) {
-        show_archive_message("OpenRar: couldn't open archive %s: error = %d\n",
-                             archive_path.c_str(), static_cast<int>(open_result));
+        send_tagged(channel, kFrameOpenFailed, &open_result, sizeof open_result);
         return 1;
     }
     unsigned char probe[8] = {};
-    if (by_content)
-        RARSetCallback(handle, reinterpret_cast<UNRARCALLBACK>(rar_probe_callback),
-                       reinterpret_cast<LPARAM>(probe));
-
+    RARSetCallback(handle, reinterpret_cast<UNRARCALLBACK>(rar_probe_callback),
+                   reinterpret_cast<LPARAM>(probe));
     auto header = std::make_unique<RARHeaderDataEx>();
     std::memset(header.get(), 0, sizeof *header);
-    while (RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS) {
-        std::optional<std::string> name = entry_name(*header);
-        const bool encrypted = header->Flags & RHDF_ENCRYPTED;
-        const bool is_file = !(header->Flags & RHDF_DIRECTORY) && header->RedirType == 0;
+    for (uint32_t index = 0; RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS; ++index) {
         bool processed = false;
-        if (name && is_file) {
-            if (!by_content || encrypted || dictionary_too_large(*header, *name)) {
-                if (has_image_extension(*name)) names.push_back(*name);
-            } else if (header->FileAttr & kRarAttrArchive) {
-                std::memset(probe, 0, sizeof probe);
-                // A test that runs to its end (an empty entry: nothing to cancel) has moved
-                // past the entry already; skipping once more would pass over the next one.
-                processed = RARProcessFile(handle, RAR_TEST, nullptr, nullptr) == ERAR_SUCCESS;
-                if (detect_image_type(probe, sizeof probe) != kImageUnknown)
-                    names.push_back(*name);
+        if (index >= job.first_entry) {
+            send_tagged(channel, kFrameEntry, &index, sizeof index);
+            std::optional<std::string> name = entry_name(*header);
+            const bool encrypted = header->Flags & RHDF_ENCRYPTED;
+            const bool is_file = !(header->Flags & RHDF_DIRECTORY) && header->RedirType == 0;
+            bool listed = false;
+            if (name && is_file) {
+                if (encrypted || dictionary_too_large(*header, *name)) {
+                    listed = has_image_extension(*name);
+                } else if (header->FileAttr & kRarAttrArchive) {
+                    std::memset(probe, 0, sizeof probe);
+                    // A test that runs to its end (an empty entry: nothing to cancel) has
+                    // moved past the entry already; skipping once more would pass over the
+                    // next one.
+                    processed = RARProcessFile(handle, RAR_TEST, nullptr, nullptr) == ERAR_SUCCESS;
+                    listed = detect_image_type(probe, sizeof probe) != kImageUnknown;
+                }
             }
+            if (listed) send_tagged(channel, kFrameName, name->data(), name->size());
         }
         if (!processed && RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS)
             break;
@@ -147,69 +195,197 @@ int RarHandler::OpenRar(const std::string &archive_path, std::vector<std::string
     return 0;
 }
 
-int RarHandler::UnpackRarFile(const std::string &entry_name_wanted, std::string &path) {
-    unsigned int open_result = 0;
-    HANDLE handle = open_archive(archive_path_, RAR_OM_EXTRACT, open_result);
-    if (!handle) {
-        show_archive_message("UnpackRarFile: couldn't open archive %s: error = %d\n",
-                             archive_path_.c_str(), static_cast<int>(open_result));
-        return 0;
+// The parent's side of a content listing: children until one walks to the end. An entry
+// during which a child died is not a picture; the next child starts behind it.
+int list_in_children(const std::string &archive_path, std::vector<std::string> &names) {
+    ContentListing job{&archive_path, 0};
+    for (int damaged = 0;; ++damaged) {
+        RarChildOutcome out = run_rar_child(list_by_content, &job, kChildTimeoutMs);
+        bool reached = false;
+        uint32_t last_entry = 0;
+        for (const std::string &frame : out.frames) {
+            if (frame.empty()) continue;
+            const char *body = frame.data() + 1;
+            const size_t body_size = frame.size() - 1;
+            if (frame[0] == kFrameName) {
+                names.emplace_back(body, body_size);
+            } else if (frame[0] == kFrameEntry && body_size == sizeof last_entry) {
+                std::memcpy(&last_entry, body, sizeof last_entry);
+                reached = true;
+            } else if (frame[0] == kFrameOpenFailed && body_size == sizeof(unsigned int) &&
+                       job.first_entry == 0) {
+                unsigned int open_result = 0;
+                std::memcpy(&open_result, body, sizeof open_result);
+                show_archive_message("OpenRar: couldn't open archive %s: error = %d\n",
+                                     archive_path.c_str(), static_cast<int>(open_result));
+                return 1;
+            }
+        }
+        if (out.finished) return 0;
+        if (!reached) {
+            log_printf("RAR archive %s: listing ended by a damaged header", archive_path.c_str());
+            return 0;
+        }
+        log_printf("RAR archive %s: entry %u is damaged", archive_path.c_str(),
+                   static_cast<unsigned>(last_entry));
+        if (damaged + 1 >= kMaxDamagedEntries) return 0;
+        job.first_entry = last_entry + 1;
     }
-    if (!password_.empty()) {
-        std::vector<char> pw(password_.begin(), password_.end());
+}
+
+// Outcomes of an extraction child.
+enum ExtractCode : int {
+    kExtractOpenFailed = 1, // frame: the library's open result
+    kExtractNoOutputName,
+    kExtractNotFound,
+    kExtractNeedsPassword,
+    kExtractRefused,         // entry found, not extracted (dictionary, output file)
+    kExtractDone,
+    kExtractFailed,          // frame: the library's result, whether the entry is encrypted
+};
+
+struct Extraction {
+    const std::string *archive_path;
+    const std::string *entry;
+    const std::string *password;
+    const std::string *output_folder;
+};
+
+// In the child: the walk of UnpackRarFile; the parent shows the messages.
+int extract_entry(void *context, int channel) {
+    const auto &job = *static_cast<Extraction *>(context);
+    unsigned int open_result = 0;
+    HANDLE handle = open_archive(*job.archive_path, RAR_OM_EXTRACT, open_result);
+    if (!handle) {
+        rar_child_send(channel, &open_result, sizeof open_result);
+        return kExtractOpenFailed;
+    }
+    if (!job.password->empty()) {
+        std::vector<char> pw(job.password->begin(), job.password->end());
         pw.push_back('\0');
         RARSetPassword(handle, pw.data());
         std::memset(pw.data(), 0, pw.size());
     }
-    std::optional<std::string> out_path = entry_output_path(output_folder_, entry_name_wanted);
+    std::optional<std::string> out_path = entry_output_path(*job.output_folder, *job.entry);
     if (!out_path) {
         RARCloseArchive(handle);
-        path.clear();
-        return 0;
+        return kExtractNoOutputName;
     }
-    path = *out_path;
+    const std::string &path = *out_path;
     unlink(path.c_str());
 
-    int result = 0;
+    int result = kExtractNotFound;
     auto header = std::make_unique<RARHeaderDataEx>();
     std::memset(header.get(), 0, sizeof *header);
     while (RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS) {
         std::optional<std::string> name = entry_name(*header);
-        if (!name || *name != entry_name_wanted) {
+        if (!name || *name != *job.entry) {
             if (RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
             continue;
         }
         const bool encrypted = header->Flags & RHDF_ENCRYPTED;
-        if (encrypted && password_.empty()) {
-            path.clear();
-            result = 1;
+        if (encrypted && job.password->empty()) {
+            result = kExtractNeedsPassword;
             break;
         }
-        if (dictionary_too_large(*header, *name)) {
-            path.clear();
+        if (dictionary_too_large(*header, *name) || entry_too_large(*header, *name)) {
+            result = kExtractRefused;
             break;
         }
         ExtractTarget target;
         target.fd = create_output_file(path);
         if (target.fd < 0) {
-            path.clear();
+            result = kExtractRefused;
             break;
         }
         RARSetCallback(handle, rar_extract_callback, reinterpret_cast<LPARAM>(&target));
         int code = RARProcessFile(handle, RAR_TEST, nullptr, nullptr);
         if (close(target.fd) != 0) target.write_failed = true;
+        result = kExtractDone;
         if (code != ERAR_SUCCESS || target.write_failed) {
-            // Bad data in an encrypted entry is what a wrong password gives; in a plain entry
-            // it is a damaged page.
-            if (code != ERAR_SUCCESS && encrypted && is_password_code(code)) {
-                show_archive_message("%s", GetLangText("@PasswordNotMatch"));
-                result = 1;
-            }
+            int32_t detail[2] = {code, encrypted ? 1 : 0};
+            rar_child_send(channel, detail, sizeof detail);
             unlink(path.c_str());
-            path.clear();
+            result = kExtractFailed;
         }
         break;
     }
     RARCloseArchive(handle);
     return result;
+}
+
+} // namespace
+
+int RarHandler::OpenRar(const std::string &archive_path, std::vector<std::string> &names) {
+    archive_path_ = archive_path;
+    names.clear();
+    if (g_settings.check_rar_images) return list_in_children(archive_path, names);
+
+    // By name: only headers are read, nothing of the entries' data.
+    unsigned int open_result = 0;
+    HANDLE handle = open_archive(archive_path, RAR_OM_LIST, open_result);
+    if (!handle) {
+        show_archive_message("OpenRar: couldn't open archive %s: error = %d\n",
+                             archive_path.c_str(), static_cast<int>(open_result));
+        return 1;
+    }
+    auto header = std::make_unique<RARHeaderDataEx>();
+    std::memset(header.get(), 0, sizeof *header);
+    while (RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS) {
+        std::optional<std::string> name = entry_name(*header);
+        const bool is_file = !(header->Flags & RHDF_DIRECTORY) && header->RedirType == 0;
+        if (name && is_file && has_image_extension(*name)) names.push_back(*name);
+        if (RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
+    }
+    RARCloseArchive(handle);
+    return 0;
+}
+
+int RarHandler::UnpackRarFile(const std::string &entry_name_wanted, std::string &path) {
+    Extraction job{&archive_path_, &entry_name_wanted, &password_, &output_folder_};
+    RarChildOutcome out = run_rar_child(extract_entry, &job, kChildTimeoutMs);
+    std::optional<std::string> out_path = entry_output_path(output_folder_, entry_name_wanted);
+    if (!out.finished) {
+        // The library died on this entry (or gave up in time): a damaged page.
+        log_printf("RAR entry %s is damaged", entry_name_wanted.c_str());
+        if (out_path) unlink(out_path->c_str());
+        path.clear();
+        return 0;
+    }
+    switch (out.code) {
+    case kExtractOpenFailed: {
+        unsigned int open_result = 0;
+        if (!out.frames.empty() && out.frames[0].size() == sizeof open_result)
+            std::memcpy(&open_result, out.frames[0].data(), sizeof open_result);
+        show_archive_message("UnpackRarFile: couldn't open archive %s: error = %d\n",
+                             archive_path_.c_str(), static_cast<int>(open_result));
+        return 0;
+    }
+    case kExtractNotFound:
+        // The path names the entry's file, which does not exist.
+        path = out_path ? *out_path : std::string();
+        return 0;
+    case kExtractDone:
+        path = out_path ? *out_path : std::string();
+        return 0;
+    case kExtractNeedsPassword:
+        path.clear();
+        return 1;
+    case kExtractFailed: {
+        int32_t detail[2] = {0, 0};
+        if (!out.frames.empty() && out.frames[0].size() == sizeof detail)
+            std::memcpy(detail, out.frames[0].data(), sizeof detail);
+        path.clear();
+        // Bad data in an encrypted entry is what a wrong password gives; in a plain entry it
+        // is a damaged page.
+        if (detail[0] != ERAR_SUCCESS && detail[1] && is_password_code(detail[0])) {
+            show_archive_message("%s", GetLangText("@PasswordNotMatch"));
+            return 1;
+        }
+        return 0;
+    }
+    default: // no output name, refused
+        path.clear();
+        return 0;
+    }
 }

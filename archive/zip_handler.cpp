@@ -13,7 +13,9 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include "app/log.h"
 #include "archive/output_file.h"
+#include "image/ibitmap.h"
 #include "image/image_type.h"
 #include "platform/inkview.h"
 
@@ -124,6 +126,13 @@ int ZipHandler::UnpackZipFile(const std::string &entry_name, std::string &path) 
     // An entry whose size the reader cannot address is never extracted.
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > std::numeric_limits<size_t>::max() ||
         st.size > static_cast<zip_uint64_t>(std::numeric_limits<off_t>::max())) {
+        path.clear();
+        return 0;
+    }
+    // Nor one larger than any page the decoders accept: a bomb must not fill the storage.
+    if (st.size > kMaxImageBytes) {
+        log_printf("ZIP entry %s is %llu bytes, over the page limit", entry_name.c_str(),
+                   static_cast<unsigned long long>(st.size));
         path.clear();
         return 0;
     }

@@ -203,6 +203,7 @@ TEST_F(WindowFrontEnd, ShowsWhatTheHeadlessScreenshotsShowForKeysAndClicks) {
     // The same steps in the window: no script, a display, the frame dumped as the window shows it.
     const std::string root = dir_ + "/window-root";
     const std::string transcript = dir_ + "/window-transcript.txt";
+    std::vector<std::string> wrapper = lmqtest::viewer_wrapper(); // an emulator, for foreign builds
     viewer_ = fork();
     ASSERT_GE(viewer_, 0);
     if (viewer_ == 0) {
@@ -220,7 +221,12 @@ TEST_F(WindowFrontEnd, ShowsWhatTheHeadlessScreenshotsShowForKeysAndClicks) {
         int err = open((dir_ + "/window-err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
-        execl(LMQ_VIEWER_PATH, LMQ_VIEWER_PATH, first.c_str(), static_cast<char *>(nullptr));
+        std::vector<char *> argv;
+        for (auto &word : wrapper) argv.push_back(word.data());
+        argv.push_back(const_cast<char *>(LMQ_VIEWER_PATH));
+        argv.push_back(const_cast<char *>(first.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
 

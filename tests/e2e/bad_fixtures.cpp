@@ -2,16 +2,10 @@
 #include "tests/e2e/bad_fixtures.h"
 
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "tests/support/test_support.h"
-
-extern char **environ;
 
 namespace lmqtest {
 namespace {
@@ -239,27 +233,6 @@ void write_zip_bomb(const std::string &path, const std::string &entry_name,
     put_le32(zip, central_at);
     put_le16(zip, 0);
     write_file(path, zip);
-}
-
-bool run_tool(const std::vector<std::string> &argv, const std::string &cwd) {
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 0);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        std::vector<char *> args;
-        for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace lmqtest

@@ -1,6 +1,6 @@
 // Hostile and damaged files for the robustness tests, built in a few lines each: pictures with
 // made-up headers, a tar writer that takes any entry name or link, a ZIP whose one entry
-// inflates to far more than its file size, and the archive tools run without a shell.
+// inflates to far more than its file size.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,5 @@ std::string gzip_bytes(const std::string &bytes);
 // directory states declared_size as the entry's size (total when 0).
 void write_zip_bomb(const std::string &path, const std::string &entry_name,
                     const std::string &prefix, uint64_t total, uint32_t declared_size = 0);
-
-// Runs a program (no shell) in folder cwd; true when it exited with status 0.
-bool run_tool(const std::vector<std::string> &argv, const std::string &cwd);
 
 } // namespace lmqtest

@@ -2,7 +2,9 @@
 #include "tests/e2e/guarded_run.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
@@ -17,6 +19,19 @@
 #include "tests/support/test_support.h"
 
 namespace lmqtest {
+namespace {
+
+// VmHWM of a running process in KiB, 0 when it cannot be read. (The rusage of a child that
+// was forked from the test also counts the test's own pages, so it cannot serve.)
+// Until the child has become the viewer (exec), its status is that of the test's copy.
+long peak_resident_kib(pid_t pid, const std::string &name) {
+    std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+    if (status.rfind("Name:\t" + name.substr(0, 15) + "\n", 0) != 0) return 0;
+    auto at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+} // namespace
 
 GuardedRun run_guarded(const std::vector<std::string> &script,
                        const std::map<std::string, std::string> &env_in, const std::string &path,
@@ -30,6 +45,7 @@ GuardedRun run_guarded(const std::vector<std::string> &script,
     env["LMQ_TRANSCRIPT"] = work + "/transcript.txt";
     const std::string err_path = work + "/stderr.txt";
     const std::string viewer = LMQ_VIEWER_PATH;
+    std::vector<std::string> wrapper = viewer_wrapper(); // an emulator, for foreign builds
 
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -45,9 +61,13 @@ GuardedRun run_guarded(const std::vector<std::string> &script,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        char *argv[] = {const_cast<char *>(viewer.c_str()), const_cast<char *>(path.c_str()),
-                        nullptr};
-        execv(viewer.c_str(), argv);
+        std::vector<char *> argv;
+        for (auto &word : wrapper) argv.push_back(word.data());
+        argv.push_back(const_cast<char *>(viewer.c_str()));
+        argv.push_back(const_cast<char *>(path.c_str()));
+        argv.push_back(nullptr);
+        if (wrapper.empty()) execv(viewer.c_str(), argv.data());
+        else execvp(argv[0], argv.data());
         _exit(127);
     }
 
@@ -66,6 +86,7 @@ GuardedRun run_guarded(const std::vector<std::string> &script,
             continue;
         }
         if (r == pid) break;
+        run.peak_kib = std::max(run.peak_kib, peak_resident_kib(pid, std::filesystem::path(viewer).filename().string()));
         if (std::chrono::steady_clock::now() > deadline) {
             run.timed_out = true;
             kill(pid, SIGKILL);
@@ -77,7 +98,6 @@ GuardedRun run_guarded(const std::vector<std::string> &script,
     }
     if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    run.max_rss_kib = usage.ru_maxrss;
     run.transcript = read_file(work + "/transcript.txt");
     run.err = read_file(err_path);
     std::filesystem::remove_all(work);

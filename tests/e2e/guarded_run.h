@@ -15,7 +15,7 @@ struct GuardedRun {
     bool stopped = false;    // the run stopped itself and was handed to on_stop
     int exit_status = -1;    // when it exited
     int signal = 0;          // when a signal ended it
-    long max_rss_kib = 0;    // peak resident memory of the run
+    long peak_kib = 0;       // peak resident memory of the viewer (VmHWM), watched while it runs
     std::string transcript;
     std::string err;
 };

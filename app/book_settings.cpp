@@ -7,7 +7,6 @@
 #include "app/settings.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,9 +176,6 @@ void write_book_settings() {
     bool ok = write(fd, out, sizeof out) == static_cast<ssize_t>(sizeof out);
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
-    // Test hook: a run with this variable set stops here, the new file written and the old
-    // one not yet replaced, so that a test can kill it at the worst moment.
-    if (ok && std::getenv("LMQ_STOP_BEFORE_SETTINGS_RENAME")) raise(SIGSTOP);
     if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         unlink(temp.c_str());

@@ -77,8 +77,9 @@ void on_show() {
     }
     if (ibitmap *image = current_page_image()) {
         show_page(image);
-    } else if (!g_app.infile.empty() && !g_app.chooser_shown) {
-        // The chooser that start-up showed stays; only a book that cannot be shown ends here.
+    } else if (!g_app.infile.empty() && !g_app.chooser_shown && g_app.password_prompt_armed) {
+        // The chooser that start-up showed stays, and so does the password keyboard (its
+        // handler shows the page); only a book that cannot be shown ends here.
         Message(ICON_INFORMATION, GetLangText("@Program_name"), GetLangText("@Nothing_found"),
                 3000);
         CloseApp();
@@ -275,9 +276,10 @@ void on_exit() {
     if (g_settings.display_config) {
         CloseConfig(g_settings.display_config);
         g_settings.display_config = nullptr;
-        std::string dispcfg = device_path(paths::kDisplayConfig);
-        unlink(dispcfg.c_str());
     }
+    // Also when no book opened in this run: the file exists only while the viewer runs.
+    std::string dispcfg = device_path(paths::kDisplayConfig);
+    unlink(dispcfg.c_str());
     if (g_app.infile_is_archive) remove_unpack_folder();
     free_contents_table();
     release_page();

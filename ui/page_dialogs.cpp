@@ -32,10 +32,13 @@ void zoom_entered(char *text) {
     if (!text || !*text) return;
     if (text[0] == '0' && text[1] == '\0') return;
     int percentage = leading_int(text);
+    // A factor of 0 or less is used as 1.0; the percentage kept (and saved with the book, in
+    // 16 bits) says the same, so that "-5" does not come back as 65531 % at the next opening.
+    if (percentage <= 0) percentage = 100;
     g_settings.custom_zoom_percentage = percentage;
     g_settings.layout_mode = 5; // custom zoom
     apply_layout_mode();
-    set_custom_zoom_factor(percentage / 100.0); // 0 or less is stored as 1.0
+    set_custom_zoom_factor(percentage / 100.0);
     show_page(current_page_image());
 }
 

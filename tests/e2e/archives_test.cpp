@@ -115,6 +115,15 @@ TEST_P(PasswordCycle, CancellingThePasswordEndsTheRun) {
     EXPECT_TRUE(lines_with(device.log(), "Key Next").empty());
 }
 
+TEST_P(PasswordCycle, AShowEventWhileAskingKeepsTheRun) {
+    // The platform may ask for a repaint (wake-up, a window closed) while the keyboard is open.
+    ViewerRun run = device.run({"event 23 0 0", "text right", "press Next"}, book);
+    ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
+    EXPECT_EQ(find_line(run.transcript_lines(), "CloseApp"), -1) << run.transcript;
+    EXPECT_TRUE(lines_with(run.transcript, "@Nothing_found").empty()) << run.transcript;
+    EXPECT_TRUE(shows(run, "1/3") && shows(run, "2/3")) << run.transcript;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachReader, PasswordCycle,
     testing::Values(Encrypted{"locked.cbz", {"zip", "-q", "-P", "right", "OUT"}},

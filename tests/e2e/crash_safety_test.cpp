@@ -1,7 +1,8 @@
 // A run killed while it writes the per-book settings keeps the previous settings: the new
-// file is written beside the old one and renamed over it only when complete. The viewer's test
-// hook stops the run with the new file written and the rename not yet made; the test kills it
-// there, finds the old file unchanged, and the next run resumes from it and saves normally.
+// file is written beside the old one and renamed over it only when complete. A preloaded
+// stand-in for rename() stops the run with the new file written and the rename not yet made;
+// the test kills it there, finds the old file unchanged, and the next run resumes from it and
+// saves normally.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -41,7 +42,7 @@ TEST(CrashSafety, KillBetweenWriteAndRenameKeepsThePreviousSettings) {
 
     // The second run reaches page 6 and is killed with its new settings written, not renamed.
     auto env = device.env;
-    env["LMQ_STOP_BEFORE_SETTINGS_RENAME"] = "1";
+    env["LD_PRELOAD"] = LMQ_STOP_BEFORE_RENAME_LIBRARY;
     std::string pending;
     GuardOptions options;
     options.on_stop = [&](int pid) {

@@ -106,11 +106,14 @@ TEST_F(Spine, ExitLeavesTheCoverAndRemovesTheDisplayConfiguration) {
 }
 
 TEST_F(Spine, WithoutAPathTheChooserShowsAndTheCoverIsStillWritten) {
+    // A display configuration left behind by a run that did not reach its exit.
+    write_file(device.device_file("/tmp/dispcfg"), "brightness=2\n");
     ViewerRun run = device.run_without_path({"cancel"});
     ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
     auto t = run.transcript_lines();
     EXPECT_GE(find_line(t, "OpenContents 2 1"), 0) << run.transcript;
     EXPECT_TRUE(file_exists(device.device_file("/mnt/ext1/system/logo/bookcover")));
+    EXPECT_FALSE(file_exists(device.device_file("/tmp/dispcfg")));
 }
 
 } // namespace

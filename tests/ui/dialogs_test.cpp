@@ -181,6 +181,15 @@ TEST_F(BookDialogs, ZoomEntry) {
     EXPECT_EQ(g_view.fit_mode, kFitCustom);
     EXPECT_DOUBLE_EQ(g_view.fit_scale, 1.5);
     EXPECT_DOUBLE_EQ(g_view.scale, 1.5);
+
+    // Zero or a negative number zooms to 1.0, and the kept percentage (saved with the book)
+    // says 100, not a negative count that reads back as 65531.
+    for (const char *entry : {"text -5", "text 00"}) {
+        ask_zoom_percentage();
+        ASSERT_TRUE(answer(entry));
+        EXPECT_DOUBLE_EQ(g_view.fit_scale, 1.0) << entry;
+        EXPECT_EQ(g_settings.custom_zoom_percentage, 100) << entry;
+    }
 }
 
 TEST_F(BookDialogs, PasswordKeyboardOpensOnceAndIsNeverLogged) {

@@ -213,10 +213,8 @@ public:
     }
     HRESULT Seek(int64_t offset, uint32_t origin, uint64_t *new_position) override {
         if (origin > 2) return kSTG_E_INVALIDFUNCTION;
-        uint64_t pos = 0;
-        int r = in_->Seek(offset, origin, &pos);
-        if (new_position) *new_position = pos;
-        return r == 0 ? kS_OK : kE_FAIL;
+        // The plug-in's own variable (or none), so the stream logs what it held before.
+        return in_->Seek(offset, origin, new_position) == 0 ? kS_OK : kE_FAIL;
     }
     C7ZipInStream *stream() const { return in_; }
 

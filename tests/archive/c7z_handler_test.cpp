@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/log.h"
 #include "archive/archive_handler.h"
 #include "tests/archive/archive_fixtures.h"
 #include "tests/support/test_support.h"
@@ -245,6 +246,27 @@ TEST_F(SevenZipReader, DamagedPlainEntryLeavesNoFile) {
     // The bytes written before the CRC was checked are not left behind.
     EXPECT_FALSE(lmqtest::file_exists(out_ + "p1.jpg"));
     EXPECT_TRUE(archtest::messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The input stream logs every seek with what the caller's position variable held before it,
+// -1 when the plug-in passes none (it does for plain repositioning).
+TEST_F(SevenZipReader, StreamOperationsAreLogged) {
+    std::string path = seven({{"01.jpg", archtest::jpeg_bytes("page")}}, {"-mx=0"});
+    set_log_dir(dir_);
+    open_sorted(path);
+    std::string out;
+    ASSERT_EQ(reader_->UnpackFile("01.jpg", out), 0);
+    const std::string size = std::to_string(archtest::jpeg_bytes("page").size());
+    const std::string log = lmqtest::read_file(log_path());
+    set_log_dir("");
+    EXPECT_NE(log.find("RSeek: offset = 0, origin = 0, pos = -1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nTrying i = 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nWrite: size = " + size + ", count = " + size + "\n"), std::string::npos)
+        << log;
 }
 
 } // namespace

@@ -27,3 +27,10 @@ long read_file_start(const std::string &path, unsigned char *buffer, size_t size
     close(fd);
     return static_cast<long>(got);
 }
+
+bool is_special_file(const std::string &path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+    return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) ||
+           S_ISBLK(st.st_mode);
+}

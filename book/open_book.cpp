@@ -3,8 +3,10 @@
 // single pictures (their whole folder tree) and compressed TAR books are walked as folders.
 #include "app/app_state.h"
 #include "app/device_paths.h"
+#include "app/log.h"
 #include "app/settings.h"
 #include "book/book.h"
+#include "book/file_start.h"
 #include "book/natural_order.h"
 #include "image/image_type.h"
 #include "platform/inkview.h"
@@ -59,7 +61,14 @@ void open_with_reader(const std::string &folder, const std::string &name) {
     // The reader fills a list of its own, so that a failed open leaves the book's pages as
     // they were.
     std::vector<std::string> names;
-    if (g_book.reader->Open(folder + name, names) != 0) return;
+    // A FIFO or device with an archive's name would keep the reader waiting for ever: it is
+    // not opened, like an archive that fails to open.
+    const std::string archive = folder + name;
+    if (is_special_file(archive)) {
+        log_printf("open_with_reader: %s is not a regular file", archive.c_str());
+        return;
+    }
+    if (g_book.reader->Open(archive, names) != 0) return;
 
     drop_cached_pages();
     g_book.pages = std::move(names);

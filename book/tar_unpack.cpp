@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/device_paths.h"
 #include "book/book.h"
+#include "book/file_start.h"
 #include "book/remove_tree.h"
 #include "book/run_program.h"
 #include "platform/inkview.h"
@@ -47,13 +48,20 @@ bool unpack_archive(std::string &folder, const std::string &name) {
     const std::string unpack =
         (g_book.unpack_in_tmp ? device_path(paths::kTmp) : folder) + name + ".dir/";
     folder = unpack;
+    const std::vector<std::string> argv = {"tar", "-C", unpack, "-x", decompress, "-f", archive};
+    // tar would wait for ever on a FIFO (or a device) that only has an archive's name: it fails
+    // as tar would, before anything is created.
+    if (is_special_file(archive)) {
+        show_error("@Unpack_fail", command_line_text(argv), kUnpackFailMessageMs);
+        CloseApp();
+        return false;
+    }
     if (!make_unpack_folder(unpack)) {
         show_error("@Cant_create_dir", unpack, kShortMessageMs);
         CloseApp();
         return false;
     }
 
-    const std::vector<std::string> argv = {"tar", "-C", unpack, "-x", decompress, "-f", archive};
     if (run_program(argv) != 0) {
         show_error("@Unpack_fail", command_line_text(argv), kUnpackFailMessageMs);
         remove_tree(unpack);

@@ -1,21 +1,28 @@
-// posix_spawnp and waitpid: no shell, no quoting, the caller's environment.
+// fork and execvp, waitpid: no shell, no quoting, the caller's environment.
 #include "book/run_program.h"
 
 #include <cerrno>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-extern char **environ;
-
-int run_program(const std::vector<std::string> &argv) {
+int run_program(const std::vector<std::string> &argv, unsigned long long max_file_bytes) {
     if (argv.empty()) return -1;
     std::vector<char *> args;
     args.reserve(argv.size() + 1);
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (max_file_bytes) {
+            rlimit limit{static_cast<rlim_t>(max_file_bytes), static_cast<rlim_t>(max_file_bytes)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execvp(args[0], args.data());
+        _exit(127);
+    }
     int status = 0;
     for (;;) {
         pid_t r = waitpid(pid, &status, 0);

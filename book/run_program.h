@@ -6,7 +6,10 @@
 #include <vector>
 
 // Runs argv[0] (looked up on PATH) with argv, waits for it. The exit status when it ended
-// normally; 128 + signal when a signal ended it; -1 when it could not be started.
-int run_program(const std::vector<std::string> &argv);
+// normally (127 when it could not be run); 128 + signal when a signal ended it; -1 when no
+// process could be made.
+// max_file_bytes, when not 0, is the largest file the program may write (a larger write ends
+// it with a signal).
+int run_program(const std::vector<std::string> &argv, unsigned long long max_file_bytes = 0);
 // The program and its arguments separated by blanks, as shown in messages.
 std::string command_line_text(const std::vector<std::string> &argv);

@@ -11,6 +11,7 @@
 #include "book/file_start.h"
 #include "book/remove_tree.h"
 #include "book/run_program.h"
+#include "image/ibitmap.h"
 #include "platform/inkview.h"
 
 namespace {
@@ -24,11 +25,16 @@ void show_error(const char *key, const std::string &detail, int ms) {
 }
 
 // Creates one level; an existing folder is used as it is.
+// A folder left by an earlier run is used as it is, but only when it is a real folder: a
+// symbolic link planted under the unpack folder's name (in "/tmp/", say) would send tar's
+// writes wherever it points.
 bool make_unpack_folder(const std::string &folder) {
     if (mkdir(folder.c_str(), 0755) == 0) return true;
     if (errno != EEXIST) return false;
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     struct stat st;
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -62,7 +68,9 @@ bool unpack_archive(std::string &folder, const std::string &name) {
         return false;
     }
 
-    if (run_program(argv) != 0) {
+    // No member of a book is larger than the largest page the viewer decodes: a member that
+    // would be (a decompression bomb) ends tar, and the unpack fails like any other.
+    if (run_program(argv, kMaxImageBytes) != 0) {
         show_error("@Unpack_fail", command_line_text(argv), kUnpackFailMessageMs);
         remove_tree(unpack);
         CloseApp();

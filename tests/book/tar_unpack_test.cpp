@@ -80,6 +80,40 @@ TEST_F(TarBook, Bzip2IntoTheTemporaryFolderAndExistingFolderReused) {
     EXPECT_FALSE(exists(unpack));
 }
 
+TEST_F(TarBook, ALinkPlantedUnderTheUnpackFolderNameIsNotFollowed) {
+    const std::string name = make_archive("d.tgz", "-z");
+    g_book.unpack_in_tmp = true;
+    const std::string outside = work + "/elsewhere";
+    lmqtest::make_dirs(outside);
+    const std::string unpack = device_path(paths::kTmp) + name + ".dir";
+    ASSERT_EQ(symlink(outside.c_str(), unpack.c_str()), 0);
+    open_in_folder(books, name);
+    EXPECT_TRUE(lmqdesk::close_app_called());
+    EXPECT_FALSE(exists(outside + "/p1.png")) << "tar wrote through the planted link";
+    bool shown = false;
+    for (const std::string &line : lmqdesk::transcript())
+        if (line.rfind("Message 4 ", 0) == 0 && line.find(unpack + "/") != std::string::npos)
+            shown = true;
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(TarBook, AMemberLargerThanAnyPageEndsTheUnpack) {
+    // 300 MiB of zeros compress to a few hundred KiB: a small book that would fill the storage.
+    const std::string src = work + "/bomb";
+    lmqtest::make_dirs(src);
+    ASSERT_EQ(truncate((lmqtest::write_file(src + "/zeros.png", ""), src + "/zeros.png").c_str(),
+                       300ll << 20), 0);
+    ASSERT_EQ(std::system(("tar -czf '" + books + "bomb.tgz' -C '" + src + "' zeros.png").c_str()), 0);
+    open_in_folder(books, "bomb.tgz");
+    EXPECT_TRUE(lmqdesk::close_app_called());
+    EXPECT_FALSE(exists(books + "bomb.tgz.dir")) << "the partly written folder is removed";
+    bool failed = false;
+    for (const std::string &line : lmqdesk::transcript())
+        if (line.rfind("Message 4 ", 0) == 0 && line.find("tar -C ") != std::string::npos)
+            failed = true;
+    EXPECT_TRUE(failed);
+}
+
 TEST_F(TarBook, DamagedArchiveShowsTheCommandLineAndLeavesNoFolder) {
     const std::string name = "broken 'x'.tgz";
     lmqtest::write_file(books + name, std::string("\x1f\x8b\x08\x00", 4) + "not really gzip");

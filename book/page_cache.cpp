@@ -137,6 +137,9 @@ void set_reader_password(const std::string &text) {
 
 void set_adjustments(int brightness, int contrast, double gamma) {
     if (!build_adjustment_table(g_book.adjustments, brightness, contrast, gamma)) return;
+    // Only a page already decoded with the old table is decoded again at once; a book whose
+    // settings are being read has none yet, and its page is decoded when it is first shown.
+    const bool had_current = g_book.current_bitmap != nullptr;
     drop_cached_pages();
-    if (g_book.current >= 0) g_book.current_bitmap = load_page(g_book.current);
+    if (had_current && g_book.current >= 0) g_book.current_bitmap = load_page(g_book.current);
 }

@@ -133,6 +133,19 @@ TEST_F(PageCache, SameAdjustmentsKeepTheCacheChangedOnesReloadAtOnce) {
     EXPECT_EQ(g_book.next_bitmap, nullptr);
 }
 
+TEST_F(PageCache, AdjustmentsBeforeTheFirstDecodeDecodeNothingYet) {
+    // A book's settings are read before its page is first shown: the change must not decode a
+    // page that the jump to the saved page throws away.
+    open_pages(4);
+    ASSERT_EQ(g_book.current_bitmap, nullptr);
+    set_adjustments(0, 0, 1.0);
+    const int plain = get_pixel_grey(current_page_image(), 0, 0);
+    drop_cached_pages();
+    set_adjustments(64, 0, 1.0);
+    EXPECT_EQ(g_book.current_bitmap, nullptr);
+    EXPECT_GT(get_pixel_grey(current_page_image(), 0, 0), plain) << "shown with the new table";
+}
+
 TEST_F(PageCache, ViewLetsGoOfPagesTheCacheFrees) {
     open_pages(8);
     g_view.page = current_page_image();

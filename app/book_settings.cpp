@@ -120,7 +120,8 @@ void read_book_settings() {
     if (r.valid) {
         g_settings.custom_zoom_percentage = r.custom_zoom;
         set_custom_zoom_factor(r.custom_zoom / 100.0);
-        g_settings.layout_mode = r.layout_mode;
+        // A layout outside the seven known ones keeps the current one.
+        if (r.layout_mode >= 0 && r.layout_mode <= 6) g_settings.layout_mode = r.layout_mode;
         apply_layout_mode();
         g_settings.do_fine_update = r.fine_updates;
         refresh_menu_labels();

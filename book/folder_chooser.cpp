@@ -91,7 +91,8 @@ std::vector<std::string> chooser_entries(const std::string &browse_folder) {
                 if (name != "." && name != "..") entries.push_back(f + "/" + name + "/");
             } else if (d->d_type == DT_REG) {
                 const std::string path = f + "/" + name;
-                if ((is_archive(path) || has_image_extension(path)) && !is_epub(name))
+                // The name test first: a picture name needs no open of the file.
+                if (!is_epub(name) && (has_image_extension(path) || is_archive(path)))
                     entries.push_back(path);
             }
         }

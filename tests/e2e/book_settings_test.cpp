@@ -45,5 +45,30 @@ TEST(BookSettings, APictureBookKeepsThePictureItWasOpenedAt) {
     EXPECT_NE(bars.back().find("\"2/3 - "), std::string::npos) << bars.back();
 }
 
+TEST(BookSettings, ValuesOutsideTheirListsInAPerBookFileAreIgnored) {
+    Device device;
+    std::string book = three_page_cbz(device);
+    ASSERT_EQ(device.run({"quit"}, book).exit_status, 0);
+    auto files = lines_with(device.log(), "settings file = ");
+    ASSERT_FALSE(files.empty());
+    std::string path = files.back().substr(std::string("settings file = ").size());
+    // Page 1, layout 42, zoom 100, then brightness 99, contrast -7, gamma 1000, depth 3 and the
+    // reading direction 5: none of them is one of the known values.
+    std::string bytes;
+    for (uint32_t v : {38737u, 1u, 42u, 100u, 0u, 0u, 99u, 1u, 0xFFFFFFF9u, 2u, 1000u, 3u, 3u,
+                       4u, 5u})
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+    write_file(path, bytes);
+    ViewerRun run = device.run({"quit"}, book);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    // The saved page applies; the layout stays fit page (60 x 80 in 600 x 760: 950%).
+    EXPECT_FALSE(lines_with(run.transcript, "\"2/3 - 950%\"").empty()) << run.transcript;
+    std::string saved = read_file(path);
+    ASSERT_EQ(saved.size(), 60u);
+    EXPECT_EQ(static_cast<unsigned char>(saved[8]), 0) << "layout";
+    EXPECT_EQ(static_cast<unsigned char>(saved[24]), 4) << "brightness index";
+    EXPECT_EQ(static_cast<unsigned char>(saved[56]), 8) << "reading direction";
+}
+
 } // namespace
 } // namespace lmqtest

@@ -79,13 +79,7 @@ int C7zHandler::Unpack7zFile(const std::string &entry_name, std::string &path) {
         archive_->SetArchivePassword(utf8_to_utf16_units(password_));
         password_given_ = password_;
     }
-    std::optional<std::string> out_path = entry_output_path(output_folder_, entry_name);
-    if (!out_path) {
-        path.clear();
-        return 0;
-    }
-    path = *out_path;
-    unlink(path.c_str());
+    if (!prepare_output_path(output_folder_, entry_name, path)) return 0;
 
     unsigned int count = 0;
     archive_->GetItemCount(&count);

@@ -15,6 +15,18 @@ std::optional<std::string> entry_output_path(const std::string &output_folder,
     return output_folder + last;
 }
 
+bool prepare_output_path(const std::string &output_folder, const std::string &entry_name,
+                         std::string &path) {
+    std::optional<std::string> out_path = entry_output_path(output_folder, entry_name);
+    if (!out_path) {
+        path.clear();
+        return false;
+    }
+    path = *out_path;
+    unlink(path.c_str());
+    return true;
+}
+
 int create_output_file(const std::string &path) {
     unlink(path.c_str());
     return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

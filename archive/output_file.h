@@ -10,6 +10,12 @@
 std::optional<std::string> entry_output_path(const std::string &output_folder,
                                              const std::string &entry_name);
 
+// Sets path to entry_output_path() and removes whatever has that name, so that a failed
+// extraction leaves no stale page behind. False, with path empty, when the entry is never
+// extracted.
+bool prepare_output_path(const std::string &output_folder, const std::string &entry_name,
+                         std::string &path);
+
 // Removes whatever has the name path, then creates a new file there exclusively, without
 // following a link planted under that name (read-write, mode 0600). A descriptor, or -1 with
 // errno set.

@@ -115,13 +115,7 @@ int ZipHandler::UnpackZipFile(const std::string &entry_name, std::string &path) 
         show_archive_message("UnpackZipFile");
         return 0;
     }
-    std::optional<std::string> out_path = entry_output_path(output_folder_, entry_name);
-    if (!out_path) {
-        path.clear();
-        return 0;
-    }
-    path = *out_path;
-    unlink(path.c_str());
+    if (!prepare_output_path(output_folder_, entry_name, path)) return 0;
 
     // An entry whose size the reader cannot address is never extracted.
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > std::numeric_limits<size_t>::max() ||

@@ -1,29 +1,13 @@
 // Feeds any bytes to the page entry point as a file: detection, every decoder and the
 // adjustments must survive them without reading or writing out of bounds or leaking.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz/fuzz_support.h"
 #include "image/adjustments.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
-
-namespace {
-
-std::string input_path() {
-    static std::string path = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "lmq-fuzz-XXXXXX").string();
-        int fd = mkstemp(name.data());
-        if (fd >= 0) close(fd);
-        return name;
-    }();
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
@@ -33,11 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     set_max_depth(kDepths[data[0] & 3]);
     AdjustmentTable table;
     build_adjustment_table(table, (data[0] & 4) ? 32 : 0, (data[0] & 8) ? -64 : 0, 1.0);
-    const std::string path = input_path();
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data + 1, 1, size - 1, f);
-    std::fclose(f);
+    static const std::string path = fuzzsupport::make_temp_file("fuzz");
+    if (!fuzzsupport::write_input(path, data + 1, size - 1)) return 0;
     ibitmap *bm = load_image_file(table, path);
     std::free(bm);
     return 0;

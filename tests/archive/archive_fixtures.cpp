@@ -8,9 +8,12 @@
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/test_support.h"
 
@@ -189,5 +192,41 @@ std::vector<std::string> messages() {
 }
 
 std::string fresh_output_folder() { return lmqtest::make_temp_dir("lmq-out") + "/"; }
+
+void expect_password_steps(ArchiveHandler &reader, const std::string &output_folder,
+                           const std::string &entry, const std::string &password,
+                           const std::string &page) {
+    std::string out;
+    EXPECT_EQ(reader.UnpackFile(entry, out), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(messages().empty());
+
+    reader.set_password("wrong");
+    EXPECT_EQ(reader.UnpackFile(entry, out), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(lmqtest::file_exists(output_folder + entry));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"@PasswordNotMatch"}));
+
+    begin_messages();
+    reader.set_password(password);
+    ASSERT_EQ(reader.UnpackFile(entry, out), 0);
+    EXPECT_EQ(lmqtest::read_file(out), page);
+    EXPECT_TRUE(messages().empty());
+}
+
+void expect_planted_link_not_followed(ArchiveHandler &reader, const std::string &scratch_folder,
+                                      const std::string &output_folder, const std::string &entry,
+                                      const std::string &page) {
+    std::string victim = scratch_folder + "/victim";
+    lmqtest::write_file(victim, "precious");
+    ASSERT_EQ(symlink(victim.c_str(), (output_folder + entry).c_str()), 0);
+    std::string path;
+    ASSERT_EQ(reader.UnpackFile(entry, path), 0);
+    EXPECT_EQ(lmqtest::read_file(victim), "precious");
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(lmqtest::read_file(path), page);
+}
 
 } // namespace archtest

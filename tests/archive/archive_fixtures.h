@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_handler.h"
+
 namespace archtest {
 
 struct Entry {
@@ -40,6 +42,20 @@ std::string real_jpeg();
 // Messages shown since the last call of begin_messages(), as their texts.
 void begin_messages();
 std::vector<std::string> messages();
+
+// The steps of extracting an encrypted entry: with no password and with a wrong one it fails
+// (1, no path, no file in output_folder; only the wrong one is shown, as "@PasswordNotMatch"),
+// then the right one, typed after the wrong one, extracts page. Messages are counted from the
+// caller's last begin_messages().
+void expect_password_steps(ArchiveHandler &reader, const std::string &output_folder,
+                           const std::string &entry, const std::string &password,
+                           const std::string &page);
+
+// A symbolic link to a file in scratch_folder, planted under entry's name in output_folder,
+// is replaced by the extracted page (a regular file holding page), never written through.
+void expect_planted_link_not_followed(ArchiveHandler &reader, const std::string &scratch_folder,
+                                      const std::string &output_folder, const std::string &entry,
+                                      const std::string &page);
 
 // Readers write into this folder (with the trailing slash); made fresh per call.
 std::string fresh_output_folder();

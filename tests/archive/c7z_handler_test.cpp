@@ -93,23 +93,8 @@ TEST_F(SevenZipReader, EncryptedEntries) {
         EXPECT_EQ(open_sorted(path), (std::vector<std::string>{"p1.jpg"}));
 
         archtest::begin_messages();
-        std::string out;
-        EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 1);
-        EXPECT_EQ(out, "");
-        EXPECT_TRUE(archtest::messages().empty());
-
-        reader_->set_password("wrong");
-        EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 1);
-        EXPECT_EQ(out, "");
-        EXPECT_FALSE(lmqtest::file_exists(out_ + "p1.jpg"));
-        EXPECT_EQ(archtest::messages(), (std::vector<std::string>{"@PasswordNotMatch"}));
-
         // The password typed after the wrong one reaches the archive.
-        archtest::begin_messages();
-        reader_->set_password("TopSecret");
-        ASSERT_EQ(reader_->UnpackFile("p1.jpg", out), 0);
-        EXPECT_EQ(lmqtest::read_file(out), page);
-        EXPECT_TRUE(archtest::messages().empty());
+        archtest::expect_password_steps(*reader_, out_, "p1.jpg", "TopSecret", page);
     }
 }
 
@@ -214,16 +199,8 @@ TEST_F(SevenZipReader, TarEntriesHandledSafely) {
 TEST_F(SevenZipReader, PlantedLinkInOutputFolderIsNotFollowed) {
     std::string path = seven({{"01.jpg", archtest::jpeg_bytes("page")}});
     open_sorted(path);
-    std::string victim = dir_ + "/victim";
-    lmqtest::write_file(victim, "precious");
-    ASSERT_EQ(symlink(victim.c_str(), (out_ + "01.jpg").c_str()), 0);
-    std::string out;
-    ASSERT_EQ(reader_->UnpackFile("01.jpg", out), 0);
-    EXPECT_EQ(lmqtest::read_file(victim), "precious");
-    struct stat st;
-    ASSERT_EQ(lstat(out.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(lmqtest::read_file(out), archtest::jpeg_bytes("page"));
+    archtest::expect_planted_link_not_followed(*reader_, dir_, out_, "01.jpg",
+                                               archtest::jpeg_bytes("page"));
 }
 
 } // namespace

@@ -37,6 +37,16 @@ std::string Device::picture_book(const std::string &folder, int count, int w, in
     return dir;
 }
 
+std::string Device::margins_page() const {
+    std::vector<unsigned char> px(600 * 800, 255);
+    for (int y = 200; y < 600; ++y)
+        for (int x = 100; x < 500; ++x)
+            px[static_cast<size_t>(y) * 600 + x] = 20;
+    std::string page = root + "/mnt/ext1/margins/p.png";
+    write_png_grey(page, 600, 800, px);
+    return page;
+}
+
 std::string Device::cbz_book(const std::string &rel, int count, int w, int h) const {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 1; i <= count; ++i) {

@@ -19,6 +19,9 @@ struct Device {
     void configure(const std::string &lines);
     // A folder of count JPEG pages of w x h, each a different shade, named page01.jpg ...
     std::string picture_book(const std::string &folder, int count, int w = 600, int h = 800);
+    // A 600 x 800 white PNG page with a dark block from (100, 200) to (499, 599), at
+    // /mnt/ext1/margins/p.png: margins to crop on every side.
+    std::string margins_page() const;
     // A CBZ under device memory (rel is relative to /mnt/ext1) of count w x h JPEG pages, named
     // p001.jpg ..., page i a grey level of its own.
     std::string cbz_book(const std::string &rel, int count, int w = 60, int h = 80) const;

@@ -54,11 +54,7 @@ TEST_F(Editors, StepPercentageActsAtOnceAndIsClamped) {
 
 TEST_F(Editors, CropSettingsApplyToThePageShownAgain) {
     // White page with a dark block from (100, 200) to (499, 599).
-    std::vector<unsigned char> px(600 * 800, 255);
-    for (int y = 200; y < 600; ++y)
-        for (int x = 100; x < 500; ++x) px[static_cast<size_t>(y) * 600 + x] = 20;
-    std::string page = device.root + "/mnt/ext1/margins/p.png";
-    write_png_grey(page, 600, 800, px);
+    std::string page = device.margins_page();
     // Every change re-chooses the log folder, which starts the log afresh: the log holds what
     // the last change did.
     const struct {

@@ -38,11 +38,7 @@ GuardedRun run_guarded(const std::vector<std::string> &script,
                        const GuardOptions &options) {
     std::map<std::string, std::string> env = env_in;
     const std::string work = make_temp_dir("lmq-guard");
-    std::string text;
-    for (const std::string &line : script) text += line + "\n";
-    write_file(work + "/script.txt", text);
-    env["LMQ_SCRIPT"] = work + "/script.txt";
-    env["LMQ_TRANSCRIPT"] = work + "/transcript.txt";
+    const std::string transcript_path = prepare_script(work, script, env);
     const std::string err_path = work + "/stderr.txt";
     const std::string viewer = LMQ_VIEWER_PATH;
     std::vector<std::string> wrapper = viewer_wrapper(); // an emulator, for foreign builds
@@ -61,14 +57,7 @@ GuardedRun run_guarded(const std::vector<std::string> &script,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<char *> argv;
-        for (auto &word : wrapper) argv.push_back(word.data());
-        argv.push_back(const_cast<char *>(viewer.c_str()));
-        argv.push_back(const_cast<char *>(path.c_str()));
-        argv.push_back(nullptr);
-        if (wrapper.empty()) execv(viewer.c_str(), argv.data());
-        else execvp(argv[0], argv.data());
-        _exit(127);
+        exec_viewer(wrapper, viewer, path, true);
     }
 
     GuardedRun run;
@@ -98,7 +87,7 @@ GuardedRun run_guarded(const std::vector<std::string> &script,
     }
     if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    run.transcript = read_file(work + "/transcript.txt");
+    run.transcript = read_file(transcript_path);
     run.err = read_file(err_path);
     std::filesystem::remove_all(work);
     return run;

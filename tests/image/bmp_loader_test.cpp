@@ -10,6 +10,7 @@
 
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
+#include "image_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -83,13 +84,8 @@ struct Bmp {
     }
 };
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream &operator<<(std::ostream &os, const Rgb &c) {
-    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
+using imgtest::pixels_of;
+using imgtest::Rgb;
 
 // Colour table entries (blue, green, red[, 0]) from red, green, blue triples.
 std::string table_of(const std::vector<Rgb> &colours, int entry_size = 4) {
@@ -101,17 +97,6 @@ std::string table_of(const std::vector<Rgb> &colours, int entry_size = 4) {
         if (entry_size == 4) s += '\0';
     }
     return s;
-}
-
-std::vector<Rgb> pixels_of(const ibitmap *bm) {
-    std::vector<Rgb> out;
-    for (int y = 0; y < bm->height; ++y)
-        for (int x = 0; x < bm->width; ++x) {
-            Rgb c{};
-            get_pixel_rgb(bm, x, y, &c.r, &c.g, &c.b);
-            out.push_back(c);
-        }
-    return out;
 }
 
 class BmpLoader : public ::testing::Test {

@@ -13,17 +13,13 @@
 
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
+#include "image_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream &operator<<(std::ostream &os, const Rgb &c) {
-    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
+using imgtest::pixels_of;
+using imgtest::Rgb;
 
 void put16(std::string &s, int v) {
     s += char(v & 0xFF);
@@ -154,17 +150,6 @@ std::string extension(int label, const std::string &payload) {
 // Indexes 0..3 of the four-colour map below, as read back with maximum depth 24 after gamma.
 const std::vector<Rgb> kMap4 = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
 const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kBlue{0, 0, 255};
-
-std::vector<Rgb> pixels_of(const ibitmap *bm) {
-    std::vector<Rgb> out;
-    for (int y = 0; y < bm->height; ++y)
-        for (int x = 0; x < bm->width; ++x) {
-            Rgb c{};
-            get_pixel_rgb(bm, x, y, &c.r, &c.g, &c.b);
-            out.push_back(c);
-        }
-    return out;
-}
 
 std::vector<Rgb> colours_of(const std::vector<uint8_t> &px, const std::vector<Rgb> &map) {
     std::vector<Rgb> out;

@@ -1,30 +1,24 @@
 // Picture fixtures for the image tests, written with the real libraries: PNGs of every colour
 // type and bit depth, TIFFs of any sample layout, four-component JPEGs; and helpers to read
-// the diagnostic log and to hold the maximum depth for one test.
+// the diagnostic log, to hold the maximum depth for one test and to read decoded pixels back.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/inkview.h"
+#include "tests/support/picture_files.h"
 
 namespace imgtest {
 
 using Bytes = std::vector<unsigned char>;
 
-struct PngFixture {
-    int width = 1;
-    int height = 1;
-    int colour_type = 0; // PNG colour type: 0 grey, 2 rgb, 3 palette, 4 grey+alpha, 6 rgba
-    int bit_depth = 8;
-    bool interlaced = false;
-    Bytes rows;          // packed rows as stored in the file (16-bit samples big-endian)
-    Bytes palette;       // red, green, blue per entry
-    Bytes palette_alpha; // tRNS of a palette picture
-    int trns_grey = -1;  // tRNS of a grey picture, -1 for none
-};
-void write_png(const std::string &path, const PngFixture &png);
+// PNGs and JPEGs come from the tests' one writer of each.
+using lmqtest::PngFixture;
+using lmqtest::write_png;
 
 struct TiffFixture {
     int width = 1;
@@ -60,5 +54,22 @@ inline unsigned char at(const ibitmap *bm, int x, int y) {
 }
 
 std::string temp_path(const std::string &name);
+
+// A decoded bitmap, freed when the test's scope ends.
+struct Decoded {
+    ibitmap *bm = nullptr;
+    ~Decoded() { std::free(bm); }
+};
+
+// A pixel as the accessors read it back.
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+};
+inline std::ostream &operator<<(std::ostream &os, const Rgb &c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+// Every pixel of bm, row by row.
+std::vector<Rgb> pixels_of(const ibitmap *bm);
 
 } // namespace imgtest

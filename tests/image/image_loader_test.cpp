@@ -14,12 +14,8 @@
 namespace {
 
 using imgtest::at;
+using imgtest::Decoded;
 using imgtest::MaxDepth;
-
-struct Decoded {
-    ibitmap *bm = nullptr;
-    ~Decoded() { std::free(bm); }
-};
 
 AdjustmentTable neutral() {
     AdjustmentTable table;

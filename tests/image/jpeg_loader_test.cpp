@@ -1,10 +1,7 @@
 // The JPEG loader: grey stays 8 bits at every maximum depth, colour becomes 8-bit grey or
 // 24-bit blue-green-red, four-component (CMYK, YCCK) pictures are converted, and damaged or
 // oversized files give null with a log line and nothing leaked.
-#include <cstdio>
 #include <cstdlib>
-
-#include <jpeglib.h>
 
 #include <gtest/gtest.h>
 
@@ -16,12 +13,8 @@
 namespace {
 
 using imgtest::at;
+using imgtest::Decoded;
 using imgtest::MaxDepth;
-
-struct Decoded {
-    ibitmap *bm = nullptr;
-    ~Decoded() { std::free(bm); }
-};
 
 // 16 x 16 of one colour at quality 95: decoded levels are within a few steps.
 std::string solid_rgb_jpeg(const char *name, unsigned char r, unsigned char g, unsigned char b) {
@@ -114,31 +107,6 @@ TEST(JpegLoaderTest, FourComponentPicturesAreConverted) {
     }
 }
 
-void write_progressive_rgb(const std::string &path, int w, int h,
-                           const std::vector<unsigned char> &px) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&px[size_t(cinfo.next_scanline) * size_t(w) * 3]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(f);
-}
-
 TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
     std::string good = imgtest::temp_path("good.jpg");
     lmqtest::write_jpeg_grey(good, 32, 32, lmqtest::solid_grey(32, 32, 50));
@@ -154,9 +122,14 @@ TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
 
     // A progressive picture patched to 16000 x 16000: the grey buffer would fit, the library's
     // whole-image coefficient memory (twice as much) is refused by the same limit.
-    std::vector<unsigned char> small(16 * 16 * 3, 128);
+    lmqtest::JpegFixture small;
+    small.width = small.height = 16;
+    small.components = 3;
+    small.quality = 75;
+    small.progressive = true;
+    small.rows.assign(16 * 16 * 3, 128);
     std::string prog_path = imgtest::temp_path("prog.jpg");
-    write_progressive_rgb(prog_path, 16, 16, small);
+    lmqtest::write_jpeg(prog_path, small);
     std::string progressive = lmqtest::read_file(prog_path);
     const size_t sof2 = progressive.find("\xFF\xC2");
     ASSERT_NE(sof2, std::string::npos);

@@ -16,13 +16,9 @@ namespace {
 
 using imgtest::at;
 using imgtest::Bytes;
+using imgtest::Decoded;
 using imgtest::MaxDepth;
 using imgtest::PngFixture;
-
-struct Decoded {
-    ibitmap *bm = nullptr;
-    ~Decoded() { std::free(bm); }
-};
 
 ibitmap *decode(const std::string &name, const PngFixture &fx) {
     std::string path = imgtest::temp_path(name);

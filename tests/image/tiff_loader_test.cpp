@@ -13,13 +13,9 @@
 namespace {
 
 using imgtest::Bytes;
+using imgtest::Decoded;
 using imgtest::MaxDepth;
 using imgtest::TiffFixture;
-
-struct Decoded {
-    ibitmap *bm = nullptr;
-    ~Decoded() { std::free(bm); }
-};
 
 // Layouts of a 2 x 1 picture: a dark pixel, then a light one.
 struct Layout {

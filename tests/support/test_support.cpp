@@ -1,7 +1,8 @@
 #include "tests/support/test_support.h"
 
+#include "tests/support/picture_files.h"
+
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <jpeglib.h>
 #include <png.h>
 #include <zip.h>
 
@@ -70,73 +70,41 @@ bool file_exists(const std::string &path) {
 
 namespace {
 
-void write_png(const std::string &path, int w, int h, const std::vector<unsigned char> &px,
-               int channels) {
-    auto slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) make_dirs(path.substr(0, slash));
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        throw std::runtime_error("png write failed");
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, const_cast<png_bytep>(&px[static_cast<size_t>(y) * w * channels]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+PngFixture png_of(int w, int h, const std::vector<unsigned char> &px, int colour_type) {
+    PngFixture png;
+    png.width = w;
+    png.height = h;
+    png.colour_type = colour_type;
+    png.rows = px;
+    return png;
 }
 
-void write_jpeg(const std::string &path, int w, int h, const std::vector<unsigned char> &px,
-                int channels, int quality) {
-    auto slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) make_dirs(path.substr(0, slash));
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + path);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = channels;
-    cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(
-            &px[static_cast<size_t>(cinfo.next_scanline) * w * channels]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(f);
+JpegFixture jpeg_of(int w, int h, const std::vector<unsigned char> &px, int components,
+                    int quality) {
+    JpegFixture jpeg;
+    jpeg.width = w;
+    jpeg.height = h;
+    jpeg.components = components;
+    jpeg.quality = quality;
+    jpeg.rows = px;
+    return jpeg;
 }
 
 } // namespace
 
 void write_png_grey(const std::string &path, int w, int h, const std::vector<unsigned char> &px) {
-    write_png(path, w, h, px, 1);
+    write_png(path, png_of(w, h, px, PNG_COLOR_TYPE_GRAY));
 }
 void write_png_rgb(const std::string &path, int w, int h, const std::vector<unsigned char> &px) {
-    write_png(path, w, h, px, 3);
+    write_png(path, png_of(w, h, px, PNG_COLOR_TYPE_RGB));
 }
 void write_jpeg_grey(const std::string &path, int w, int h, const std::vector<unsigned char> &px,
                      int quality) {
-    write_jpeg(path, w, h, px, 1, quality);
+    write_jpeg(path, jpeg_of(w, h, px, 1, quality));
 }
 void write_jpeg_rgb(const std::string &path, int w, int h, const std::vector<unsigned char> &px,
                     int quality) {
-    write_jpeg(path, w, h, px, 3, quality);
+    write_jpeg(path, jpeg_of(w, h, px, 3, quality));
 }
 
 std::vector<unsigned char> solid_grey(int w, int h, unsigned char level) {
@@ -194,6 +162,28 @@ std::vector<std::string> viewer_wrapper() {
     return words;
 }
 
+std::string prepare_script(const std::string &work, const std::vector<std::string> &script,
+                           std::map<std::string, std::string> &env) {
+    std::string text;
+    for (const auto &line : script) text += line + "\n";
+    write_file(work + "/script.txt", text);
+    env["LMQ_SCRIPT"] = work + "/script.txt";
+    env["LMQ_TRANSCRIPT"] = work + "/transcript.txt";
+    return work + "/transcript.txt";
+}
+
+void exec_viewer(const std::vector<std::string> &wrapper, const std::string &viewer,
+                 const std::string &path_argument, bool with_argument) {
+    std::vector<char *> argv;
+    for (const auto &word : wrapper) argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(const_cast<char *>(viewer.c_str()));
+    if (with_argument) argv.push_back(const_cast<char *>(path_argument.c_str()));
+    argv.push_back(nullptr);
+    if (wrapper.empty()) execv(viewer.c_str(), argv.data());
+    else execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 ViewerRun run_viewer(const std::vector<std::string> &script,
                      const std::map<std::string, std::string> &env_in,
                      const std::string &path_argument, bool with_argument,
@@ -201,15 +191,9 @@ ViewerRun run_viewer(const std::vector<std::string> &script,
     std::map<std::string, std::string> env = env_in;
     std::string work = make_temp_dir("lmq-run");
     if (!env.count("LMQ_ROOT")) env["LMQ_ROOT"] = make_temp_dir("lmq-root");
-    std::string script_path = work + "/script.txt";
-    std::string transcript_path = work + "/transcript.txt";
+    const std::string transcript_path = prepare_script(work, script, env);
     std::string out_path = work + "/stdout.txt";
     std::string err_path = work + "/stderr.txt";
-    std::string script_text;
-    for (const auto &line : script) script_text += line + "\n";
-    write_file(script_path, script_text);
-    env["LMQ_SCRIPT"] = script_path;
-    env["LMQ_TRANSCRIPT"] = transcript_path;
 
     std::vector<std::string> wrapper = viewer_wrapper();
     pid_t pid = fork();
@@ -222,14 +206,7 @@ ViewerRun run_viewer(const std::vector<std::string> &script,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<char *> argv;
-        for (auto &word : wrapper) argv.push_back(word.data());
-        argv.push_back(const_cast<char *>(viewer.c_str()));
-        if (with_argument) argv.push_back(const_cast<char *>(path_argument.c_str()));
-        argv.push_back(nullptr);
-        if (wrapper.empty()) execv(viewer.c_str(), argv.data());
-        else execvp(argv[0], argv.data());
-        _exit(127);
+        exec_viewer(wrapper, viewer, path_argument, with_argument);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -49,6 +49,15 @@ struct ViewerRun {
 // when unset. Start the viewer with execvp of the wrapper's first word when it is not empty.
 std::vector<std::string> viewer_wrapper();
 
+// Writes the script lines into the folder work and sets LMQ_SCRIPT to that file and
+// LMQ_TRANSCRIPT to work's "transcript.txt" in env; gives the transcript's path.
+std::string prepare_script(const std::string &work, const std::vector<std::string> &script,
+                           std::map<std::string, std::string> &env);
+// For a forked child: becomes the viewer, started behind viewer_wrapper() when that is not
+// empty, with path_argument as its argument when with_argument; exits with 127 when it cannot.
+[[noreturn]] void exec_viewer(const std::vector<std::string> &wrapper, const std::string &viewer,
+                              const std::string &path_argument, bool with_argument);
+
 // Runs the lumaquire binary headless with the script lines, the environment given (LMQ_ROOT
 // must be among them or is made fresh), and an optional path argument.
 ViewerRun run_viewer(const std::vector<std::string> &script,

@@ -1,12 +1,25 @@
 // Scanline fill: a popped pixel is extended to the left end of its run, the run is filled to
 // its right end, and one pixel is pushed for every stretch of qualifying pixels directly above
-// and below the run. Each stack entry is one pixel index (y x width + x).
+// and below the run. Each stack entry is one pixel index (y x width + x). The run, its fill
+// and the two neighbour rows are each a plain loop of their own.
 #include "view/flood_fill.h"
 
 #include <cstddef>
 #include <new>
 
 namespace {
+
+// Pushes base + i for every i in [from, to) that qualifies while i - 1 does not (or is from - 1).
+template <typename Qualifies>
+void push_stretches(std::vector<uint32_t> &stack, const uint8_t *line, uint32_t base, int from,
+                    int to, Qualifies qualifies) {
+    bool inside = false;
+    for (int i = from; i < to; ++i) {
+        const bool q = qualifies(line[i]);
+        if (q && !inside) stack.push_back(base + static_cast<uint32_t>(i));
+        inside = q;
+    }
+}
 
 template <typename Qualifies>
 bool fill_spans(FillGrid &g, int sx, int sy, uint8_t new_value, Qualifies qualifies,
@@ -30,34 +43,19 @@ bool fill_spans(FillGrid &g, int sx, int sy, uint8_t new_value, Qualifies qualif
             while (x >= 0 && qualifies(row[x])) --x;
             ++x;
             if (x >= w || !qualifies(row[x])) continue;
-            uint8_t *above = y > 0 ? row - w : nullptr;
-            uint8_t *below = y < h - 1 ? row + w : nullptr;
-            const uint32_t above_base = static_cast<uint32_t>(y - 1) * static_cast<uint32_t>(w);
-            const uint32_t below_base = static_cast<uint32_t>(y + 1) * static_cast<uint32_t>(w);
-            bool span_above = false;
-            bool span_below = false;
+            // The run [start, x) is filled at once; then one pixel is pushed for the first
+            // pixel of every stretch of qualifying pixels above it and below it. Rows y - 1
+            // and y + 1 are not changed by filling row y, so looking at them after the fill
+            // finds the same stretches as looking pixel by pixel during it.
             const int start = x;
-            for (; x < w && qualifies(row[x]); ++x) {
-                row[x] = new_value;
-                if (above) {
-                    const bool q = qualifies(above[x]);
-                    if (!span_above && q) {
-                        stack.push_back(above_base + static_cast<uint32_t>(x));
-                        span_above = true;
-                    } else if (span_above && !q) {
-                        span_above = false;
-                    }
-                }
-                if (below) {
-                    const bool q = qualifies(below[x]);
-                    if (!span_below && q) {
-                        stack.push_back(below_base + static_cast<uint32_t>(x));
-                        span_below = true;
-                    } else if (span_below && !q) {
-                        span_below = false;
-                    }
-                }
-            }
+            while (x < w && qualifies(row[x])) ++x;
+            for (int i = start; i < x; ++i) row[i] = new_value;
+            if (y > 0)
+                push_stretches(stack, row - w, static_cast<uint32_t>(y - 1) * static_cast<uint32_t>(w),
+                               start, x, qualifies);
+            if (y < h - 1)
+                push_stretches(stack, row + w, static_cast<uint32_t>(y + 1) * static_cast<uint32_t>(w),
+                               start, x, qualifies);
             if (start < x0) x0 = start;
             if (x - 1 > x1) x1 = x - 1;
             if (y < y0) y0 = y;

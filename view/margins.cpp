@@ -23,6 +23,11 @@ struct ContentRule {
 
 // A run of more than rule.threshold dark pixels among the n grey levels.
 bool row_has_content(const uint8_t *grey, int n, ContentRule rule) {
+    // A row with no more dark pixels than the threshold has no run beyond it either: counted
+    // first in a loop without early exit, which compiles to vector code.
+    int dark = 0;
+    for (int x = 0; x < n; ++x) dark += grey[x] <= rule.background;
+    if (dark <= rule.threshold) return false;
     int run = 0;
     for (int x = 0; x < n; ++x) {
         if (grey[x] > rule.background) {
@@ -34,16 +39,31 @@ bool row_has_content(const uint8_t *grey, int n, ContentRule rule) {
     return false;
 }
 
-bool column_has_content(const ibitmap *page, int x, ContentRule rule) {
-    int run = 0;
+// Columns are searched a band at a time, row after row, so the page is read in the order it
+// lies in memory: every column of the band keeps its own run counter, exactly as if it were
+// walked from the top on its own. The first column with content is that of the lowest index
+// (or, from the right, the highest) among the band's columns that have any.
+constexpr int kBandColumns = 64;
+
+// Grey levels of columns [x0, x0 + n) of row y: the row itself for 8-bit pages.
+const uint8_t *band_grey(const ibitmap *page, int y, int x0, int n, uint8_t *scratch) {
+    if (page->depth == 8) return page->data + static_cast<size_t>(y) * page->scanline + x0;
+    for (int i = 0; i < n; ++i) scratch[i] = static_cast<uint8_t>(get_pixel_grey(page, x0 + i, y));
+    return scratch;
+}
+
+// Marks in hit[i] whether column x0 + i (0 <= i < n) holds content.
+void band_content(const ibitmap *page, int x0, int n, ContentRule rule, bool *hit) {
+    int run[kBandColumns] = {};
+    uint8_t scratch[kBandColumns];
+    for (int i = 0; i < n; ++i) hit[i] = false;
     for (int y = 0; y < page->height; ++y) {
-        if (get_pixel_grey(page, x, y) > rule.background) {
-            run = 0;
-        } else if (++run > rule.threshold) {
-            return true;
+        const uint8_t *grey = band_grey(page, y, x0, n, scratch);
+        for (int i = 0; i < n; ++i) {
+            run[i] = grey[i] > rule.background ? 0 : run[i] + 1;
+            hit[i] = hit[i] || run[i] > rule.threshold;
         }
     }
-    return false;
 }
 
 int kept(int white_lines, int margin_size) {
@@ -62,10 +82,19 @@ int white_rows(const ibitmap *page, bool from_end, ContentRule rule, std::vector
     return -1;
 }
 
+// The number of white columns before the first column with content, taking columns from the
+// left (from_end false) or the right; -1 when no column holds content.
 int white_columns(const ibitmap *page, bool from_end, ContentRule rule) {
     const int w = page->width;
-    for (int i = 0; i < w; ++i) {
-        if (column_has_content(page, from_end ? w - 1 - i : i, rule)) return i;
+    bool hit[kBandColumns];
+    for (int done = 0; done < w; done += kBandColumns) {
+        const int n = w - done < kBandColumns ? w - done : kBandColumns;
+        const int x0 = from_end ? w - done - n : done;
+        band_content(page, x0, n, rule, hit);
+        for (int i = 0; i < n; ++i) {
+            // i-th column in search order: from the band's left, or from its right.
+            if (hit[from_end ? n - 1 - i : i]) return done + i;
+        }
     }
     return -1;
 }

@@ -129,6 +129,90 @@ void convert_row(const uint8_t *src, int depth, int x0, int x1, uint8_t *out) {
     }
 }
 
+// Whether an axis of n destination over m source pixels keeps every tap count at 1 or 2 with
+// equal weights (65536, or 32768 twice): equal size, or shrinking to at least half.
+bool small_shrink_axis(int64_t n, int64_t m) { return n == m || (n < m && m <= 2 * n); }
+
+// Source row sy converted to C channels over columns [x0, x1): the row itself where the
+// layouts already agree, otherwise converted into buf.
+template <int C>
+const uint8_t *converted_row(const ibitmap *src, int depth, int sy, int x0, int x1, uint8_t *buf) {
+    const uint8_t *s = src->data + static_cast<size_t>(sy) * src->scanline;
+    if (C == 1 && depth == 8) return s + x0;
+    if (C == 3 && depth == 24) return s + static_cast<size_t>(x0) * 3;
+    convert_row<C>(s, depth, x0, x1, buf);
+    return buf;
+}
+
+// Shrinking by at most two on both axes (the usual page fit). Every destination pixel is the
+// plain sum of its 1, 2 or 4 source pixels, and with the weights above the rounded weighted
+// sum (sum x 2^32 / count + 2^31) >> 32 equals (sum + count / 2) >> log2(count) exactly, so
+// this gives the same bytes as the general path.
+//
+// Per destination row, both possible results of every source column are first computed in
+// plain vector-friendly loops over its one or two source rows: "alone" (that column only) and
+// "paired" (with the next column); for two rows "alone" is (a + b + 1) >> 1, the 2 x 1 box.
+// Each destination pixel then only picks its byte from the one its column table names.
+template <int C>
+void shrink_small(const icanvas &c, int64_t x, int64_t y, int64_t w, int64_t h, const ibitmap *src,
+                  int64_t dx0, int64_t dx1, int64_t dy0, int64_t dy1) {
+    const int depth = bitmap_depth(src);
+    const int64_t bw = src->width, bh = src->height;
+    const size_t vis_w = static_cast<size_t>(dx1 - dx0 + 1);
+    const int sx_lo = static_cast<int>(w == bw ? dx0 : dx0 * bw / w);
+    const int sx_hi = static_cast<int>(w == bw ? dx1 + 1 : (dx1 + 1) * bw / w);
+    const size_t span = static_cast<size_t>(sx_hi - sx_lo) * C;
+    // Column table: where in the result row (alone, then paired) the first component of each
+    // destination pixel lies.
+    std::vector<uint32_t> pick_v(vis_w);
+    for (size_t k = 0; k < vis_w; ++k) {
+        const int64_t d = dx0 + static_cast<int64_t>(k);
+        const int64_t s0 = w == bw ? d : d * bw / w, s1 = w == bw ? d + 1 : (d + 1) * bw / w;
+        pick_v[k] = static_cast<uint32_t>((s0 - sx_lo) * C) +
+                    (s1 - s0 == 2 ? static_cast<uint32_t>(span) : 0u);
+    }
+    std::vector<uint8_t> buf_a(span), buf_b(span), result_v(2 * span);
+    const uint32_t *__restrict pick = pick_v.data();
+    uint8_t *__restrict alone = result_v.data();
+    uint8_t *__restrict paired = result_v.data() + span;
+    // The last column has no next one inside the span (and is never picked paired).
+    const size_t pairs = span - C;
+    for (size_t j = pairs; j < span; ++j) paired[j] = 0;
+    for (int64_t d = dy0; d <= dy1; ++d) {
+        const int64_t r0 = h == bh ? d : d * bh / h, r1 = h == bh ? d + 1 : (d + 1) * bh / h;
+        const uint8_t *__restrict ra =
+            converted_row<C>(src, depth, static_cast<int>(r0), sx_lo, sx_hi, buf_a.data());
+        if (r1 - r0 == 2) {
+            const uint8_t *__restrict rb =
+                converted_row<C>(src, depth, static_cast<int>(r0 + 1), sx_lo, sx_hi, buf_b.data());
+            for (size_t j = 0; j < span; ++j)
+                alone[j] = static_cast<uint8_t>((ra[j] + rb[j] + 1u) >> 1);
+            for (size_t j = 0; j < pairs; ++j)
+                paired[j] = static_cast<uint8_t>((ra[j] + rb[j] + ra[j + C] + rb[j + C] + 2u) >> 2);
+        } else {
+            for (size_t j = 0; j < span; ++j) alone[j] = ra[j];
+            for (size_t j = 0; j < pairs; ++j)
+                paired[j] = static_cast<uint8_t>((ra[j] + ra[j + C] + 1u) >> 1);
+        }
+        uint8_t *__restrict out =
+            row_of(c, static_cast<int>(y + d)) + static_cast<size_t>(x + dx0) * C;
+        const uint8_t *__restrict results = result_v.data();
+        size_t k = 0;
+        if constexpr (C == 1) {
+            // Four independent picks per step: the loads overlap instead of waiting in line.
+            for (; k + 4 <= vis_w; k += 4) {
+                const uint32_t p0 = pick[k], p1 = pick[k + 1], p2 = pick[k + 2], p3 = pick[k + 3];
+                out[k] = results[p0];
+                out[k + 1] = results[p1];
+                out[k + 2] = results[p2];
+                out[k + 3] = results[p3];
+            }
+        }
+        for (; k < vis_w; ++k)
+            for (int ch = 0; ch < C; ++ch) out[k * C + ch] = results[pick[k] + ch];
+    }
+}
+
 template <int C>
 void stretch_impl(const icanvas &c, int64_t x, int64_t y, int64_t w, int64_t h, const ibitmap *src,
                   int64_t dx0, int64_t dx1, int64_t dy0, int64_t dy1) {
@@ -143,6 +227,11 @@ void stretch_impl(const icanvas &c, int64_t x, int64_t y, int64_t w, int64_t h, 
             uint8_t *out = row_of(c, static_cast<int>(y + d)) + static_cast<size_t>(x + dx0) * C;
             convert_row<C>(s, depth, static_cast<int>(dx0), static_cast<int>(dx1 + 1), out);
         }
+        return;
+    }
+
+    if (small_shrink_axis(w, bw) && small_shrink_axis(h, bh)) {
+        shrink_small<C>(c, x, y, w, h, src, dx0, dx1, dy0, dy1);
         return;
     }
 

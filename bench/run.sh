@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# The benchmark suite: the viewer against its references, every row measured in the same run.
+# Installs what it needs, builds Release (no sanitizers) in build/bench, generates the books
+# once (kept in build/bench/books), runs every case several times and prints one table.
+# What the rows mean: bench/README.md.
+#
+# Usage: bench/run.sh [--runs N] [--no-callgrind]
+#   --runs N          runs per case (default 5); the table shows medians
+#   --no-callgrind    skip the instruction counts (the slowest part)
+set -euo pipefail
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+build="$src/build/bench"
+books="$build/books"
+runs=5
+callgrind=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=${2:?--runs needs a number}; shift 2 ;;
+    --no-callgrind) callgrind=0; shift ;;
+    *) echo "usage: bench/run.sh [--runs N] [--no-callgrind]" >&2; exit 2 ;;
+  esac
+done
+
+# ---- tools and build
+"$src/scripts/install-deps.sh" bench
+for tool in rar zip unzip; do
+  command -v "$tool" >/dev/null || { "$src/scripts/install-deps.sh" test; break; }
+done
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLMQ_TESTS=OFF -DLMQ_FUZZ=OFF \
+  -DLMQ_SANITIZE=OFF >/dev/null
+ninja -C "$build" lumaquire bookstate generate_samples turn_bench hotpath_bench png_decode >/dev/null
+viewer="$build/lumaquire"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# ---- books (generated once; delete build/bench/books to draw them again)
+W=1600 H=2400 N=100
+make_books() {
+  mkdir -p "$books"
+  for f in jpg png mixed; do
+    [ -d "$books/$f" ] || "$build/generate_samples" --pages "$books/$f" $N $W $H $f
+    (cd "$books/$f"
+     [ -f "../$f-stored.cbz" ] || zip -q -0 "../$f-stored.cbz" page*
+     [ -f "../$f-deflated.cbz" ] || zip -q -6 "../$f-deflated.cbz" page*
+     [ -f "../$f.cbr" ] || rar a -idq -ep "../$f.cbr" page* >/dev/null
+     [ -f "../$f.cb7" ] || 7z a -bd -bso0 -bsp0 "../$f.cb7" page* >/dev/null)
+  done
+  # 1000 pages: the 100 JPEG pages ten times under their own names.
+  if [ ! -f "$books/thousand.cbz" ]; then
+    rm -rf "$books/thousand"
+    mkdir -p "$books/thousand"
+    for i in $(seq 1 1000); do
+      ln "$books/jpg/$(printf 'page%03d.jpg' $(( (i - 1) % N + 1 )))" \
+         "$books/thousand/$(printf 'page%04d.jpg' "$i")"
+    done
+    (cd "$books/thousand" && zip -q -1 ../thousand.cbz page*)
+    rm -rf "$books/thousand"
+  fi
+  # Colour pages: the grey pages tinted into three-component JPEGs.
+  if [ ! -d "$books/colour" ]; then
+    mkdir -p "$books/colour.tmp"
+    for p in "$books"/jpg/page*.jpg; do
+      vips linear "$p" "$books/colour.tmp/$(basename "$p")[Q=90]" "1 0.85 0.7" "0 25 50" --uchar
+    done
+    mv "$books/colour.tmp" "$books/colour"
+  fi
+  # One large page for the detectors.
+  [ -f "$books/large/page001.png" ] || "$build/generate_samples" --pages "$books/large" 1 2000 3000 png
+}
+make_books
+
+# ---- measuring helpers
+next_script="$work/next99"
+for _ in $(seq 1 $((N - 1))); do echo "press Next"; done >"$next_script"
+next9_script="$work/next9"
+for _ in $(seq 1 9); do echo "press Next"; done >"$next9_script"
+: >"$work/empty"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "nan" }'; }
+
+# time_runs NAME COMMAND...: runs the command $runs times, each time with a fresh device root,
+# standard output and error thrown away; records wall seconds and peak kilobytes (the median of
+# each) in $work/NAME.wall and $work/NAME.kb.
+time_runs() {
+  local name=$1; shift
+  : >"$work/$name.w"; : >"$work/$name.m"
+  for _ in $(seq 1 "$runs"); do
+    local root; root=$(mktemp -d "$work/root.XXXXXX")
+    local t0 t1
+    t0=$(date +%s%N)
+    LMQ_ROOT="$root" /usr/bin/time -o "$work/t" -f '%M' "$@" >/dev/null 2>&1 || {
+      echo "bench: failed: $*" >&2; exit 1; }
+    t1=$(date +%s%N)
+    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }' >>"$work/$name.w"
+    cat "$work/t" >>"$work/$name.m"
+    rm -rf "$root"
+  done
+  median <"$work/$name.w" >"$work/$name.wall"
+  median <"$work/$name.m" >"$work/$name.kb"
+}
+wall() { cat "$work/$1.wall"; }
+mb() { awk '{ printf "%.1f", $1 / 1024 }' "$work/$1.kb"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+# instructions NAME COMMAND...: total instructions of the command and its children (callgrind)
+instructions() {
+  local name=$1; shift
+  local root; root=$(mktemp -d "$work/root.XXXXXX")
+  LMQ_ROOT="$root" valgrind --tool=callgrind --trace-children=yes \
+    --callgrind-out-file="$work/cg.$name.%p" "$@" >/dev/null 2>&1 || true
+  cat "$work"/cg."$name".* | awk '/^summary:/ { s += $2 } END { printf "%.0f", s / 1e6 }'
+  # The diagnostic log's share (it writes to standard error while no log folder is chosen).
+  callgrind_annotate --inclusive=yes --threshold=100 "$work"/cg."$name".* 2>/dev/null |
+    awk '/log_printf/ { gsub(",", "", $1); s += $1 } END { printf " %.1f", s / 1e6 }' >"$work/log.$name"
+  rm -f "$work"/cg."$name".*; rm -rf "$root"
+}
+
+grey_screen=(env LMQ_SCREEN=1072x1448x8)
+first_page() { local d=$1; ls "$d" | head -1; }
+
+rows=()
+row() { rows+=("$(printf '%s|' "$@")"); }
+
+# ---- row 1: paging forward through 100 pages
+echo "bench: row 1, paging through $N pages (runs per case: $runs)" >&2
+for f in jpg png mixed; do
+  dir="$books/$f"
+  jpgs=$(ls "$dir" | grep -c '\.jpg$' || true)
+  pngs=$(ls "$dir" | grep -c '\.png$' || true)
+  cat >"$work/decode-$f.sh" <<EOF
+#!/bin/sh
+cd "$dir"
+for p in page*.jpg; do [ -f "\$p" ] && djpeg -grayscale -outfile /dev/null "\$p"; done
+ls page*.png >/dev/null 2>&1 && exec "$build/png_decode" page*.png
+exit 0
+EOF
+  chmod +x "$work/decode-$f.sh"
+  time_runs "decode-$f" "$work/decode-$f.sh"
+  time_runs "mutool-$f" mutool draw -q -c gray -w 1072 -h 1448 -F pgm -o /dev/null "$books/$f-stored.cbz"
+  for kind in folder stored deflated cbr cb7; do
+    case $kind in
+      folder) book="$dir/$(first_page "$dir")" ;;
+      stored|deflated) book="$books/$f-$kind.cbz" ;;
+      cbr) book="$books/$f.cbr" ;;
+      cb7) book="$books/$f.cb7" ;;
+    esac
+    time_runs "view-$f-$kind" "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$book"
+    v=$(wall "view-$f-$kind")
+    row "1 page $f $kind" "$v" "$(ratio "$v" "$(wall "decode-$f")")" \
+        "$(ratio "$v" "$(wall "mutool-$f")")" "$(mb "view-$f-$kind")" ""
+  done
+  if [ $f = jpg ]; then
+    # The diagnostic log writes to standard error: into a file instead of /dev/null.
+    time_runs view-jpg-logfile env LOG="$work/stderr.txt" sh -c 'exec "$@" 2>"$LOG"' sh \
+      "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$dir/$(first_page "$dir")"
+    v=$(wall view-jpg-logfile)
+    row "1 page jpg folder, standard error into a file" "$v" "$(ratio "$v" "$(wall decode-jpg)")" \
+        "$(ratio "$v" "$(wall mutool-jpg)")" "$(mb view-jpg-logfile)" ""
+  fi
+  row "1 ref decode alone $f ($jpgs djpeg, $pngs png)" "$(wall "decode-$f")" "1.00" "" "$(mb "decode-$f")" ""
+  row "1 ref mutool draw $f cbz" "$(wall "mutool-$f")" "" "1.00" "$(mb "mutool-$f")" ""
+done
+
+# ---- row 2: open and first page of a 1000-page CBZ
+echo "bench: row 2, a 1000-page CBZ" >&2
+big="$books/thousand.cbz"
+cat >"$work/unzip-decode.sh" <<EOF
+#!/bin/sh
+unzip -l "$big" >/dev/null && unzip -p "$big" page0001.jpg | djpeg -grayscale -outfile /dev/null
+EOF
+chmod +x "$work/unzip-decode.sh"
+time_runs open-1000 "${grey_screen[@]}" LMQ_SCRIPT="$work/empty" "$viewer" "$big"
+time_runs unzip-1000 "$work/unzip-decode.sh"
+time_runs mutool-1000 mutool draw -q -c gray -w 1072 -h 1448 -F pgm -o /dev/null "$big" 1
+v=$(wall open-1000)
+row "2 open 1000-page cbz, first page" "$v" "$(ratio "$v" "$(wall unzip-1000)")" \
+    "$(ratio "$v" "$(wall mutool-1000)")" "$(mb open-1000)" ""
+row "2 ref unzip -l + one djpeg" "$(wall unzip-1000)" "1.00" "" "$(mb unzip-1000)" ""
+row "2 ref mutool draw page 1" "$(wall mutool-1000)" "" "1.00" "$(mb mutool-1000)" ""
+
+# ---- row 3: a turn to a prefetched page, inside one process
+echo "bench: row 3, turns to prefetched pages" >&2
+for case in "jpg folder:$books/jpg/page001.jpg" "png folder:$books/png/page001.png" \
+            "jpg deflated cbz:$books/jpg-deflated.cbz"; do
+  label=${case%%:*}; book=${case#*:}
+  root=$(mktemp -d "$work/root.XXXXXX")
+  read -r turn load < <(LMQ_ROOT="$root" "${grey_screen[@]}" "$build/turn_bench" "$book" 30 2>/dev/null)
+  rm -rf "$root"
+  row "3 turn to prefetched page, $label (ms)" "$turn" "$(ratio "$turn" "$load")" "" "" ""
+  row "3 ref one page load, $label (ms)" "$load" "1.00" "" "" ""
+done
+
+# ---- rows 4 and 5: detectors, adjustment and stretching
+echo "bench: rows 4 and 5, hot paths" >&2
+for depth in 8 24; do
+  root=$(mktemp -d "$work/root.XXXXXX")
+  LMQ_ROOT="$root" LMQ_SCREEN=1072x1448x$depth "$build/hotpath_bench" "$books/large/page001.png" 31 \
+    2>/dev/null >"$work/hot$depth"
+  rm -rf "$root"
+done
+hot() { awk -v k="$1" '$1 == k { print $2 }' "$work/hot$2"; }
+row "4 panel detection 2000x3000 (Mpixel/s)" "$(hot panels 8)" "" "" "" ""
+row "4 margins, content near edges (Mpixel/s)" "$(hot margins_content 8)" "" "" "" ""
+row "4 margins, blank page (Mpixel/s)" "$(hot margins_blank 8)" "" "" "" ""
+row "5 ModifyImage 8-bit 1600x2400 (Mpixel/s)" "$(hot modify_8 8)" "" "" "" ""
+row "5 ModifyImage 24-bit 1600x2400 (Mpixel/s)" "$(hot modify_24 8)" "" "" "" ""
+row "5 StretchBitmap 1600x2400 to 1072x1448, 8-bit (ms)" "$(hot stretch_8 8)" "" "" "" ""
+row "5 StretchBitmap 1600x2400 to 1072x1448, 24-bit (ms)" "$(hot stretch_24 24)" "" "" "" ""
+
+# ---- row 6: peak memory paging 100 colour pages at depth 8 and 24
+echo "bench: row 6, peak memory" >&2
+colour="$books/colour/$(first_page "$books/colour")"
+time_runs mem8 "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$colour"
+time_runs mem24 env LMQ_SCREEN=1072x1448x24 LMQ_SOFTWARE_VERSION=U801.2.1.1 \
+  LMQ_SCRIPT="$next_script" "$viewer" "$colour"
+budget() { # three cached pages of depth $1, the screen and 16 MB, in MB
+  awk -v d="$1" -v w=$W -v h=$H 'BEGIN { printf "%.1f", (3 * w * h * d / 8 + 1072 * 1448 * d / 8) / 1048576 + 16 }'
+}
+row "6 peak memory, colour pages at depth 8 (MB; budget $(budget 8))" "$(wall mem8)" "" "" "$(mb mem8)" ""
+row "6 peak memory, colour pages at depth 24 (MB; budget $(budget 24))" "$(wall mem24)" "" "" "$(mb mem24)" ""
+
+# ---- instruction counts (stable across machines): 10 pages
+if [ "$callgrind" = 1 ] && command -v valgrind >/dev/null; then
+  echo "bench: instruction counts, 10 pages" >&2
+  ten="$work/ten"; mkdir -p "$ten/jpg" "$ten/png"
+  for i in $(seq 1 10); do
+    cp "$books/jpg/$(printf 'page%03d.jpg' "$i")" "$ten/jpg/"
+    cp "$books/png/$(printf 'page%03d.png' "$i")" "$ten/png/"
+  done
+  for f in jpg png; do
+    vi=$(instructions "v$f" "${grey_screen[@]}" LMQ_SCRIPT="$next9_script" "$viewer" "$ten/$f/page001.$f")
+    if [ $f = jpg ]; then
+      ri=$(instructions "r$f" sh -c "for p in '$ten/jpg'/*.jpg; do djpeg -grayscale -outfile /dev/null \"\$p\"; done")
+    else
+      ri=$(instructions "r$f" "$build/png_decode" "$ten"/png/*.png)
+    fi
+    row "1 page 10 $f pages, folder (Minstr)" "" "$(ratio "$vi" "$ri")" "" "" "$vi"
+    row "1   of which the diagnostic log (Minstr)" "" "" "" "" "$(cat "$work/log.v$f")"
+    row "1 ref decode alone 10 $f pages (Minstr)" "" "1.00" "" "" "$ri"
+  done
+fi
+
+# ---- the table
+echo
+echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); runs per case: $runs"
+{
+  echo "case|median wall s (row 3: ms; rows 4-5: figure)|ratio to reference|ratio to mutool|peak MB|Minstr|"
+  printf '%s\n' "${rows[@]}"
+} | column -t -s '|'

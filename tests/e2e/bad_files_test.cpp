@@ -194,15 +194,17 @@ TEST_F(BadFiles, DamagedArchives) {
         {"cut.tgz", cut(tar_of({{"p1.jpg", page_jpeg(), ""}, {"p2.jpg", page_jpeg(), ""}}, true), 0.5),
          "The unpacking operation failed", ""},
         // Header-encrypted archives: nothing can be listed without the password.
-        // The fuzzer's find: with a password set, the RAR library faults on this entry. The
-        // fault ends the extracting child; the page is damaged, the viewer goes on.
+        // The fuzzer's find: with a password set, the RAR library reads out of bounds on this
+        // entry. Where that faults (it does in the sanitizer build) the extracting child dies and
+        // the page is damaged; elsewhere the password is refused. Either way the viewer goes on
+        // to its normal end.
         {"fault.cbr",
          [](const std::string &path) {
              std::string found = read_file(std::string(LMQ_SOURCE_DIR) +
                                            "/fuzz/corpus/rar_list/password_fault_crash.bin");
              write_file(path, found.substr(1)); // the first byte is the fuzzer's option byte
          },
-         kNothing, "RAR entry 01.jpg is damaged", {"text fuzz", "quit"}},
+         "event 22 0 0", "", {"text fuzz", "quit"}},
         {"locked.cbr", tool_archive({"rar", "a", "-idq", "-hpsecret"}, kTwoPages), kNothing, ""},
         {"locked.cb7", tool_archive({"7z", "a", "-bd", "-psecret", "-mhe=on"}, kTwoPages),
          "Open7z: couldn't open archive", ""},

@@ -2,11 +2,14 @@
 #include "book/run_program.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-int run_program(const std::vector<std::string> &argv, unsigned long long max_file_bytes) {
+int run_program(const std::vector<std::string> &argv, unsigned long long max_file_bytes,
+                bool (*keep_going)()) {
     if (argv.empty()) return -1;
     std::vector<char *> args;
     args.reserve(argv.size() + 1);
@@ -24,10 +27,19 @@ int run_program(const std::vector<std::string> &argv, unsigned long long max_fil
         _exit(127);
     }
     int status = 0;
+    bool killed = false;
     for (;;) {
-        pid_t r = waitpid(pid, &status, 0);
+        pid_t r = waitpid(pid, &status, keep_going ? WNOHANG : 0);
         if (r == pid) break;
         if (r < 0 && errno != EINTR) return -1;
+        if (r == 0) {
+            if (!killed && !keep_going()) {
+                kill(pid, SIGKILL);
+                killed = true;
+            }
+            const timespec pause{0, 100 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

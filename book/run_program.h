@@ -10,6 +10,9 @@
 // process could be made.
 // max_file_bytes, when not 0, is the largest file the program may write (a larger write ends
 // it with a signal).
-int run_program(const std::vector<std::string> &argv, unsigned long long max_file_bytes = 0);
+// keep_going, when given, is asked about ten times a second while the program runs; when it
+// answers false the program is killed (and the result is 128 + SIGKILL).
+int run_program(const std::vector<std::string> &argv, unsigned long long max_file_bytes = 0,
+                bool (*keep_going)() = nullptr);
 // The program and its arguments separated by blanks, as shown in messages.
 std::string command_line_text(const std::vector<std::string> &argv);

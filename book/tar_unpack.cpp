@@ -4,6 +4,7 @@
 // tar runs without a shell and with its safe defaults (members stay inside the folder).
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include "app/app_state.h"
 #include "app/device_paths.h"
@@ -37,6 +38,18 @@ bool make_unpack_folder(const std::string &folder) {
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The storage a book is unpacked to is shared with the reader's books and the system: an
+// unpack that would leave less than this free is stopped (a decompression bomb of many
+// members, each below the page limit, would otherwise fill it).
+constexpr unsigned long long kKeepFreeBytes = 32ull << 20;
+std::string g_unpack_target; // the folder being unpacked into, for the watch below
+
+bool storage_left() {
+    struct statvfs fs;
+    if (statvfs(g_unpack_target.c_str(), &fs) != 0) return true;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= kKeepFreeBytes;
+}
+
 } // namespace
 
 bool unpack_archive(std::string &folder, const std::string &name) {
@@ -68,9 +81,11 @@ bool unpack_archive(std::string &folder, const std::string &name) {
         return false;
     }
 
-    // No member of a book is larger than the largest page the viewer decodes: a member that
-    // would be (a decompression bomb) ends tar, and the unpack fails like any other.
-    if (run_program(argv, kMaxImageBytes) != 0) {
+    // No member of a book is larger than the largest page the viewer decodes, and the unpack
+    // leaves room on the storage: a decompression bomb ends tar, and the unpack fails like any
+    // other.
+    g_unpack_target = unpack;
+    if (!storage_left() || run_program(argv, kMaxImageBytes, storage_left) != 0) {
         show_error("@Unpack_fail", command_line_text(argv), kUnpackFailMessageMs);
         remove_tree(unpack);
         CloseApp();

@@ -1,17 +1,20 @@
-// The child process of the RAR reader: fork, a framed pipe, a deadline, waitpid. Frames are a
-// 32-bit length and that many bytes; the result is the length kResultFrame followed by the
-// 32-bit result code. Only complete frames count, so a child killed in mid-write never
-// delivers half a name or a result.
+// The helper process of the RAR reader: one fork, a socket pair, framed requests and answers,
+// a deadline per request, waitpid. Frames are a 32-bit length and that many bytes; the result
+// is the length kResultFrame followed by the 32-bit result code. Only complete frames count,
+// so a helper killed in mid-write never delivers half a name or a result. The parent writes
+// with MSG_NOSIGNAL, so a helper that died never raises SIGPIPE in the viewer.
 #include "archive/rar_child.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/types.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +23,16 @@
 namespace {
 
 constexpr uint32_t kResultFrame = 0xFFFFFFFFu;
-// No frame the RAR reader sends comes near this; a longer length means a broken stream.
+// No frame or request the RAR reader sends comes near this; a longer length means a broken
+// stream.
 constexpr uint32_t kMaxFrame = 1u << 20;
+// How long a stopped helper may take to see its channel close and end before it is killed.
+constexpr int kStopGraceMs = 1000;
 
 bool write_all(int fd, const void *data, size_t size) {
     const char *p = static_cast<const char *>(data);
     while (size > 0) {
-        ssize_t n = write(fd, p, size);
+        ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
@@ -35,44 +41,144 @@ bool write_all(int fd, const void *data, size_t size) {
     return true;
 }
 
-uint32_t get_u32(const std::string &s, size_t at) {
+bool read_all(int fd, void *data, size_t size) {
+    char *p = static_cast<char *>(data);
+    while (size > 0) {
+        ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+uint32_t get_u32(const char *at) {
     uint32_t v;
-    std::memcpy(&v, s.data() + at, sizeof v);
+    std::memcpy(&v, at, sizeof v);
     return v;
 }
 
-// Splits the bytes received into frames; a result frame sets finished and code.
-void parse_frames(const std::string &bytes, RarChildOutcome &out) {
+// Takes the complete frames at the front of bytes into out; true once the result frame came.
+// What is taken is removed from bytes.
+bool take_frames(std::string &bytes, RarChildOutcome &out) {
     size_t pos = 0;
+    bool done = false;
     while (bytes.size() - pos >= 4) {
-        uint32_t len = get_u32(bytes, pos);
+        uint32_t len = get_u32(bytes.data() + pos);
         if (len == kResultFrame) {
-            if (bytes.size() - pos < 8) return;
-            out.code = static_cast<int32_t>(get_u32(bytes, pos + 4));
+            if (bytes.size() - pos < 8) break;
+            out.code = static_cast<int32_t>(get_u32(bytes.data() + pos + 4));
             out.finished = true;
-            return;
+            pos += 8;
+            done = true;
+            break;
         }
-        if (len > kMaxFrame || bytes.size() - pos - 4 < len) return;
+        if (len > kMaxFrame || bytes.size() - pos - 4 < len) break;
         out.frames.push_back(bytes.substr(pos + 4, len));
         pos += 4 + len;
     }
+    bytes.erase(0, pos);
+    return done;
 }
 
-// In the child: a fault ends the process as it would end a plain program, without a handler
+// In the helper: a fault ends the process as it would end a plain program, without a handler
 // inherited from the viewer (a crash reporter, a sanitizer) taking it for the viewer's own.
 void default_fault_signals() {
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(sig, SIG_DFL);
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void reap(pid_t pid, bool kill_first) {
-    if (kill_first) kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// In the helper: closes every descriptor inherited from the viewer but the standard ones and
+// the channel. The helper holds none of the viewer's files, and none of the channels of other
+// helpers, which would otherwise never see their channel close.
+void close_inherited_files(int keep) {
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir) {
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != keep) close(fd);
+        return;
+    }
+    const int own = dirfd(dir);
+    while (dirent *e = readdir(dir)) {
+        char *end = nullptr;
+        long fd = std::strtol(e->d_name, &end, 10);
+        if (end == e->d_name || *end != '\0') continue;
+        if (fd > 2 && fd != keep && fd != own) close(static_cast<int>(fd));
+    }
+    closedir(dir);
+}
+
+// In the helper: answers requests until the channel closes.
+[[noreturn]] void serve(int channel, RarChildWork work) {
+    for (;;) {
+        uint32_t len = 0;
+        if (!read_all(channel, &len, sizeof len) || len > kMaxFrame) _exit(0);
+        std::vector<char> request(len);
+        if (!read_all(channel, request.data(), request.size())) _exit(0);
+        int32_t code = work(request.data(), request.size(), channel);
+        rar_wipe(request.data(), request.size());
+        uint32_t frame[2] = {kResultFrame, static_cast<uint32_t>(code)};
+        if (!write_all(channel, frame, sizeof frame)) _exit(0);
     }
 }
 
+// Reaps a helper, killing it first when kill_first; the helper is gone afterwards.
+void reap(RarHelper &helper, bool kill_first) {
+    if (helper.channel >= 0) close(helper.channel);
+    helper.channel = -1;
+    if (helper.pid > 0) {
+        if (kill_first) kill(helper.pid, SIGKILL);
+        int status = 0;
+        while (waitpid(helper.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    helper.pid = -1;
+}
+
+bool send_request(int channel, const RarRequest &request) {
+    if (request.bytes.size() > kMaxFrame) return false;
+    uint32_t len = static_cast<uint32_t>(request.bytes.size());
+    return write_all(channel, &len, sizeof len) &&
+           write_all(channel, request.bytes.data(), request.bytes.size());
+}
+
 } // namespace
+
+void rar_wipe(void *data, size_t size) {
+    volatile unsigned char *p = static_cast<volatile unsigned char *>(data);
+    for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
+void rar_request_add(RarRequest &request, std::string_view field) {
+    std::vector<char> &b = request.bytes;
+    const size_t need = b.size() + 4 + field.size();
+    if (need > b.capacity()) {
+        std::vector<char> grown;
+        grown.reserve(need * 2);
+        grown.assign(b.begin(), b.end());
+        rar_wipe(b.data(), b.size());
+        b.swap(grown);
+    }
+    uint32_t len = field.size() > kMaxFrame ? kMaxFrame : static_cast<uint32_t>(field.size());
+    const char *l = reinterpret_cast<const char *>(&len);
+    b.insert(b.end(), l, l + sizeof len);
+    b.insert(b.end(), field.data(), field.data() + len);
+}
+
+bool rar_request_next(const char *bytes, size_t size, size_t &pos, std::string_view &field) {
+    if (pos > size || size - pos < 4) return false;
+    uint32_t len = get_u32(bytes + pos);
+    if (size - pos - 4 < len) return false;
+    field = std::string_view(bytes + pos + 4, len);
+    pos += 4 + len;
+    return true;
+}
+
+void rar_request_wipe(RarRequest &request) {
+    rar_wipe(request.bytes.data(), request.bytes.size());
+    request.bytes.clear();
+}
 
 bool rar_child_send(int channel, const void *data, size_t size) {
     if (size >= kMaxFrame) return false;
@@ -80,58 +186,97 @@ bool rar_child_send(int channel, const void *data, size_t size) {
     return write_all(channel, &len, sizeof len) && write_all(channel, data, size);
 }
 
-RarChildOutcome run_rar_child(RarChildWork work, void *context, int timeout_ms) {
-    RarChildOutcome out;
+bool rar_helper_start(RarHelper &helper, RarChildWork work) {
+    if (helper.pid > 0) return true;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        log_printf("RAR reader: no pipe for the child: %d", errno);
-        return out;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        log_printf("RAR reader: no channel for the helper: %d", errno);
+        return false;
     }
     pid_t pid = fork();
     if (pid < 0) {
         log_printf("RAR reader: fork failed: %d", errno);
         close(fds[0]);
         close(fds[1]);
-        return out;
+        return false;
     }
     if (pid == 0) {
-        close(fds[0]);
         default_fault_signals();
-        int32_t code = work(context, fds[1]);
-        uint32_t frame[2] = {kResultFrame, static_cast<uint32_t>(code)};
-        write_all(fds[1], frame, sizeof frame);
-        _exit(0);
+        close_inherited_files(fds[1]);
+        serve(fds[1], work);
     }
     close(fds[1]);
+    helper.pid = pid;
+    helper.channel = fds[0];
+    helper.work = work;
+    return true;
+}
+
+RarChildOutcome rar_helper_call(RarHelper &helper, RarChildWork work, const RarRequest &request,
+                                int timeout_ms) {
+    RarChildOutcome out;
+    // A helper that died while it waited (killed from outside, say) never got the request:
+    // one more helper gets it, and nothing counts as damaged.
+    for (int attempt = 0;; ++attempt) {
+        if (!rar_helper_start(helper, work)) return out;
+        if (send_request(helper.channel, request)) break;
+        reap(helper, true);
+        if (attempt > 0) {
+            log_printf("RAR reader: the helper takes no request");
+            return out;
+        }
+    }
 
     std::string bytes;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    bool timed_out = false;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now())
                         .count();
         if (left <= 0) {
-            timed_out = true;
+            log_printf("RAR reader: helper stopped after %d ms", timeout_ms);
             break;
         }
-        pollfd p = {fds[0], POLLIN, 0};
+        pollfd p = {helper.channel, POLLIN, 0};
         int ready = poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) {
-            timed_out = ready == 0;
-            break;
-        }
+        if (ready == 0) continue; // the deadline check above ends the wait
+        if (ready < 0) break;
         char buffer[4096];
-        ssize_t n = read(fds[0], buffer, sizeof buffer);
+        ssize_t n = read(helper.channel, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break; // end of the stream: the child has ended or closed it
+        if (n <= 0) break; // the helper has ended
         bytes.append(buffer, static_cast<size_t>(n));
+        if (take_frames(bytes, out)) {
+            if (bytes.empty()) return out;
+            break; // more than one answer: the helper is out of step, start afresh
+        }
+        if (bytes.size() >= 4 && get_u32(bytes.data()) > kMaxFrame &&
+            get_u32(bytes.data()) != kResultFrame)
+            break; // a frame longer than any the helper sends: a broken stream
     }
-    close(fds[0]);
-    reap(pid, timed_out);
-    if (timed_out) log_printf("RAR reader: child stopped after %d ms", timeout_ms);
-    parse_frames(bytes, out);
-    if (timed_out) out.finished = false;
+    // The helper died, overran its time or broke the stream: no answer to this request.
+    reap(helper, true);
+    out.finished = false;
     return out;
+}
+
+void rar_helper_stop(RarHelper &helper) {
+    if (helper.pid <= 0) {
+        reap(helper, false);
+        return;
+    }
+    close(helper.channel);
+    helper.channel = -1;
+    // An idle helper ends as soon as its channel closes; one that does not is killed.
+    for (int waited = 0; waited < kStopGraceMs; ++waited) {
+        int status = 0;
+        pid_t done = waitpid(helper.pid, &status, WNOHANG);
+        if (done == helper.pid || (done < 0 && errno != EINTR)) {
+            helper.pid = -1;
+            return;
+        }
+        usleep(1000);
+    }
+    reap(helper, true);
 }

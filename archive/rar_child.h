@@ -1,30 +1,70 @@
 // Runs the UnRAR calls that touch entry data (the listing's content probe, the extraction) in
-// a forked child process, so that a fault of the library on a damaged or hostile archive ends
-// the child and never the viewer. The child streams framed messages through a pipe and ends
-// with _exit; the parent reads them while it runs and then reaps it with waitpid. A child
-// that dies before it sent its result (a signal, an abort) or that overruns the time limit
-// sends no result: the caller treats the entry as damaged.
+// a helper process, so that a fault of the library on a damaged or hostile archive ends the
+// helper and never the viewer. The helper is forked once, while the viewer is still small, and
+// then answers one request after another over a socket pair: the parent sends a request (a
+// framed list of fields), the helper runs the work on it, streams data frames back and ends the
+// answer with a result code. A helper that dies before it sent its result (a signal, an abort)
+// or that overruns the time limit gives no result: the caller treats the entry as damaged, and
+// the next request forks a new helper. The helper ends when its owner stops it (the channel
+// closes; the owner reaps it) or when the viewer exits (the channel closes with it).
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
-// What came back from one child.
+// What came back for one request.
 struct RarChildOutcome {
-    bool finished = false;            // the child sent its result code
-    int code = 0;                     // that result code
-    std::vector<std::string> frames;  // the complete data frames, in the order sent
+    bool finished = false;           // the helper sent its result code
+    int code = 0;                    // that result code
+    std::vector<std::string> frames; // the complete data frames, in the order sent
 };
 
-// The work done in the child. It may send data frames through channel with
-// rar_child_send; its return value is the result code.
-using RarChildWork = int (*)(void *context, int channel);
+// A request: fields of bytes, each a 32-bit length and that many bytes. It may hold a password;
+// rar_request_wipe clears every byte it ever held before it is dropped.
+struct RarRequest {
+    std::vector<char> bytes;
+};
 
-// Sends one data frame from the child; false when the parent is gone.
+// Appends one field. When the bytes outgrow their buffer the old one is wiped before it is
+// freed, so that no copy of a password is left behind in the heap.
+void rar_request_add(RarRequest &request, std::string_view field);
+// Reads the next field of bytes[0, size) from pos on; false at the end or on a broken field.
+bool rar_request_next(const char *bytes, size_t size, size_t &pos, std::string_view &field);
+// Overwrites the request's bytes with zeros (in a way the compiler keeps) and empties it.
+void rar_request_wipe(RarRequest &request);
+// Overwrites size bytes at data with zeros, in a way the compiler keeps.
+void rar_wipe(void *data, size_t size);
+
+// The work done in the helper for one request: it may send data frames through channel with
+// rar_child_send; its return value is the result code. The request's bytes are wiped after it
+// returns.
+using RarChildWork = int (*)(const char *request, size_t size, int channel);
+
+// Sends one data frame from the helper; false when the parent is gone.
 bool rar_child_send(int channel, const void *data, size_t size);
 
-// Forks, runs work(context, channel) in the child and collects what it sent. A child that is
-// still running after timeout_ms is killed. A fork that fails gives an unfinished outcome
-// (logged).
-RarChildOutcome run_rar_child(RarChildWork work, void *context, int timeout_ms);
+// One helper process and the parent's end of its channel. Plain data owned by one reader,
+// which sends one request at a time (the viewer has one thread) and calls rar_helper_stop
+// before it is dropped.
+struct RarHelper {
+    pid_t pid = -1;
+    int channel = -1;
+    RarChildWork work = nullptr;
+};
+
+// Forks the helper unless it runs already; every request on this helper is served by work.
+// False (logged) when no helper could be started.
+bool rar_helper_start(RarHelper &helper, RarChildWork work);
+
+// Sends the request to the helper (started first if there is none), collects what it sends
+// back and returns at its result. A helper still working after timeout_ms is killed. A helper
+// that died (or was killed) during the request is reaped and gives an unfinished outcome with
+// the complete frames it sent; the next call starts a new one.
+RarChildOutcome rar_helper_call(RarHelper &helper, RarChildWork work, const RarRequest &request,
+                                int timeout_ms);
+
+// Closes the channel, which ends the helper, and reaps it. Nothing when there is none.
+void rar_helper_stop(RarHelper &helper);

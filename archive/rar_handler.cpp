@@ -2,9 +2,9 @@
 // of each entry through a test extraction that the probe callback cancels after the first
 // block. Extraction runs the library's test mode and writes the data that reaches the
 // callback into an output file this reader created itself, so the library never creates or
-// follows anything in the output folder. Both calls that decode entry data run in a child
-// process (archive/rar_child.h): a fault of the library on a hostile archive ends the child,
-// and the entry counts as damaged.
+// follows anything in the output folder. Both calls that decode entry data run in the reader's
+// helper process (archive/rar_child.h): a fault of the library on a hostile archive ends the
+// helper, the entry counts as damaged, and the next call starts a new helper.
 #include "archive/rar_handler.h"
 
 #include <cerrno>
@@ -29,10 +29,11 @@
 namespace {
 
 constexpr unsigned int kRarAttrArchive = 0x20;
-// How long one child may take: far beyond the listing of a large book or the extraction of a
-// large page on a slow reader, short enough that a library caught in a loop gives up.
+// How long one request to the helper may take: far beyond the listing of a large book or the
+// extraction of a large page on a slow reader, short enough that a library caught in a loop
+// gives up.
 constexpr int kChildTimeoutMs = 60 * 1000;
-// A content listing goes on after a damaged entry in a new child; a file with more damaged
+// A content listing goes on after a damaged entry in a new helper; a file with more damaged
 // entries than this is listed only up to the last of them.
 constexpr int kMaxDamagedEntries = 8;
 // The largest decompression dictionary an entry may ask for, in KiB. The library allocates the
@@ -131,19 +132,26 @@ int rar_probe_callback(unsigned int message, long user_data, long p1, long p2) {
     return -1;
 }
 
-RarHandler::~RarHandler() { archive_path_.clear(); }
+RarHandler::~RarHandler() {
+    rar_helper_stop(helper_);
+    archive_path_.clear();
+}
 
 namespace {
 
-// Frames of a content listing: the child names each entry before it probes it, and sends
+// Frames of a content listing: the helper names each entry before it probes it, and sends
 // each accepted name.
 constexpr char kFrameEntry = 'E';
 constexpr char kFrameName = 'N';
 constexpr char kFrameOpenFailed = 'O';
 
+// The kinds of request the helper answers (the first field of each request).
+constexpr char kRequestListing = 'L';
+constexpr char kRequestExtraction = 'X';
+
 struct ContentListing {
-    const std::string *archive_path;
-    uint32_t first_entry; // entries before this one were listed by an earlier child
+    std::string archive_path;
+    uint32_t first_entry = 0; // entries before this one were listed by an earlier helper
 };
 
 bool send_tagged(int channel, char tag, const void *data, size_t size) {
@@ -152,11 +160,10 @@ bool send_tagged(int channel, char tag, const void *data, size_t size) {
     return rar_child_send(channel, frame.data(), frame.size());
 }
 
-// In the child: the walk of OpenRar with the content probe, from entry first_entry on.
-int list_by_content(void *context, int channel) {
-    const auto &job = *static_cast<ContentListing *>(context);
+// In the helper: the walk of OpenRar with the content probe, from entry first_entry on.
+int list_by_content(const ContentListing &job, int channel) {
     unsigned int open_result = 0;
-    HANDLE handle = open_archive(*job.archive_path, RAR_OM_EXTRACT, open_result);
+    HANDLE handle = open_archive(job.archive_path, RAR_OM_EXTRACT, open_result);
     if (!handle) {
         send_tagged(channel, kFrameOpenFailed, &open_result, sizeof open_result);
         return 1;
@@ -195,12 +202,20 @@ int list_by_content(void *context, int channel) {
     return 0;
 }
 
-// The parent's side of a content listing: children until one walks to the end. An entry
-// during which a child died is not a picture; the next child starts behind it.
-int list_in_children(const std::string &archive_path, std::vector<std::string> &names) {
-    ContentListing job{&archive_path, 0};
+int serve_request(const char *request, size_t size, int channel);
+
+// The parent's side of a content listing: requests until one walks to the end. An entry
+// during which the helper died is not a picture; the next helper starts behind it.
+int list_in_helper(RarHelper &helper, const std::string &archive_path,
+                   std::vector<std::string> &names) {
+    uint32_t first_entry = 0;
     for (int damaged = 0;; ++damaged) {
-        RarChildOutcome out = run_rar_child(list_by_content, &job, kChildTimeoutMs);
+        RarRequest request;
+        rar_request_add(request, std::string_view(&kRequestListing, 1));
+        rar_request_add(request, archive_path);
+        rar_request_add(request, std::string_view(reinterpret_cast<const char *>(&first_entry),
+                                                  sizeof first_entry));
+        RarChildOutcome out = rar_helper_call(helper, serve_request, request, kChildTimeoutMs);
         bool reached = false;
         uint32_t last_entry = 0;
         for (const std::string &frame : out.frames) {
@@ -213,7 +228,7 @@ int list_in_children(const std::string &archive_path, std::vector<std::string> &
                 std::memcpy(&last_entry, body, sizeof last_entry);
                 reached = true;
             } else if (frame[0] == kFrameOpenFailed && body_size == sizeof(unsigned int) &&
-                       job.first_entry == 0) {
+                       first_entry == 0) {
                 unsigned int open_result = 0;
                 std::memcpy(&open_result, body, sizeof open_result);
                 show_archive_message("OpenRar: couldn't open archive %s: error = %d\n",
@@ -229,11 +244,11 @@ int list_in_children(const std::string &archive_path, std::vector<std::string> &
         log_printf("RAR archive %s: entry %u is damaged", archive_path.c_str(),
                    static_cast<unsigned>(last_entry));
         if (damaged + 1 >= kMaxDamagedEntries) return 0;
-        job.first_entry = last_entry + 1;
+        first_entry = last_entry + 1;
     }
 }
 
-// Outcomes of an extraction child.
+// Outcomes of an extraction.
 enum ExtractCode : int {
     kExtractOpenFailed = 1, // frame: the library's open result
     kExtractNoOutputName,
@@ -244,34 +259,33 @@ enum ExtractCode : int {
     kExtractFailed,          // frame: the library's result, whether the entry is encrypted
 };
 
+// An extraction as the helper gets it; the views point into the request.
 struct Extraction {
-    const std::string *archive_path;
-    const std::string *entry;
-    const std::string *password;
-    const std::string *output_folder;
+    std::string archive_path;
+    std::string_view entry;
+    std::string_view password;
+    std::string_view out_path; // empty: the entry has no output name
 };
 
-// In the child: the walk of UnpackRarFile; the parent shows the messages.
-int extract_entry(void *context, int channel) {
-    const auto &job = *static_cast<Extraction *>(context);
+// In the helper: the walk of UnpackRarFile; the parent shows the messages.
+int extract_entry(const Extraction &job, int channel) {
     unsigned int open_result = 0;
-    HANDLE handle = open_archive(*job.archive_path, RAR_OM_EXTRACT, open_result);
+    HANDLE handle = open_archive(job.archive_path, RAR_OM_EXTRACT, open_result);
     if (!handle) {
         rar_child_send(channel, &open_result, sizeof open_result);
         return kExtractOpenFailed;
     }
-    if (!job.password->empty()) {
-        std::vector<char> pw(job.password->begin(), job.password->end());
-        pw.push_back('\0');
+    if (!job.password.empty()) {
+        std::vector<char> pw(job.password.size() + 1, '\0');
+        std::memcpy(pw.data(), job.password.data(), job.password.size());
         RARSetPassword(handle, pw.data());
-        std::memset(pw.data(), 0, pw.size());
+        rar_wipe(pw.data(), pw.size());
     }
-    std::optional<std::string> out_path = entry_output_path(*job.output_folder, *job.entry);
-    if (!out_path) {
+    if (job.out_path.empty()) {
         RARCloseArchive(handle);
         return kExtractNoOutputName;
     }
-    const std::string &path = *out_path;
+    const std::string path(job.out_path);
     unlink(path.c_str());
 
     int result = kExtractNotFound;
@@ -279,12 +293,12 @@ int extract_entry(void *context, int channel) {
     std::memset(header.get(), 0, sizeof *header);
     while (RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS) {
         std::optional<std::string> name = entry_name(*header);
-        if (!name || *name != *job.entry) {
+        if (!name || *name != job.entry) {
             if (RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
             continue;
         }
         const bool encrypted = header->Flags & RHDF_ENCRYPTED;
-        if (encrypted && job.password->empty()) {
+        if (encrypted && job.password.empty()) {
             result = kExtractNeedsPassword;
             break;
         }
@@ -314,12 +328,40 @@ int extract_entry(void *context, int channel) {
     return result;
 }
 
+// In the helper: one request, by its kind. A request that does not parse is refused.
+int serve_request(const char *request, size_t size, int channel) {
+    size_t pos = 0;
+    std::string_view kind, path;
+    if (!rar_request_next(request, size, pos, kind) || kind.size() != 1 ||
+        !rar_request_next(request, size, pos, path))
+        return kExtractRefused;
+    if (kind[0] == kRequestListing) {
+        std::string_view first;
+        ContentListing job;
+        if (!rar_request_next(request, size, pos, first) || first.size() != sizeof job.first_entry)
+            return kExtractRefused;
+        job.archive_path.assign(path);
+        std::memcpy(&job.first_entry, first.data(), sizeof job.first_entry);
+        return list_by_content(job, channel);
+    }
+    Extraction job;
+    if (kind[0] != kRequestExtraction || !rar_request_next(request, size, pos, job.entry) ||
+        !rar_request_next(request, size, pos, job.password) ||
+        !rar_request_next(request, size, pos, job.out_path))
+        return kExtractRefused;
+    job.archive_path.assign(path);
+    return extract_entry(job, channel);
+}
+
 } // namespace
 
 int RarHandler::OpenRar(const std::string &archive_path, std::vector<std::string> &names) {
     archive_path_ = archive_path;
     names.clear();
-    if (g_settings.check_rar_images) return list_in_children(archive_path, names);
+    // The helper is forked when it is first needed: for a listing by content now, otherwise at
+    // the first page, after the book has let go of the pages of the book before it (a helper
+    // forked while they are held would keep its own copy of them).
+    if (g_settings.check_rar_images) return list_in_helper(helper_, archive_path, names);
 
     // By name: only headers are read, nothing of the entries' data.
     unsigned int open_result = 0;
@@ -342,9 +384,15 @@ int RarHandler::OpenRar(const std::string &archive_path, std::vector<std::string
 }
 
 int RarHandler::UnpackRarFile(const std::string &entry_name_wanted, std::string &path) {
-    Extraction job{&archive_path_, &entry_name_wanted, &password_, &output_folder_};
-    RarChildOutcome out = run_rar_child(extract_entry, &job, kChildTimeoutMs);
     std::optional<std::string> out_path = entry_output_path(output_folder_, entry_name_wanted);
+    RarRequest request;
+    rar_request_add(request, std::string_view(&kRequestExtraction, 1));
+    rar_request_add(request, archive_path_);
+    rar_request_add(request, entry_name_wanted);
+    rar_request_add(request, password_);
+    rar_request_add(request, out_path ? std::string_view(*out_path) : std::string_view());
+    RarChildOutcome out = rar_helper_call(helper_, serve_request, request, kChildTimeoutMs);
+    rar_request_wipe(request);
     if (!out.finished) {
         // The library died on this entry (or gave up in time): a damaged page.
         log_printf("RAR entry %s is damaged", entry_name_wanted.c_str());

@@ -1,8 +1,10 @@
 // The reader of RAR and CBR books over the UnRAR library. No archive stays open between calls:
-// every listing and every extraction opens the archive, walks its headers and closes it.
+// every listing and every extraction opens the archive, walks its headers and closes it. The
+// calls that decode entry data run in one helper process that the reader keeps for its life.
 #pragma once
 
 #include "archive/archive_handler.h"
+#include "archive/rar_child.h"
 
 class RarHandler : public ArchiveHandler {
 public:
@@ -19,8 +21,12 @@ public:
     int OpenRar(const std::string &archive_path, std::vector<std::string> &names);
     int UnpackRarFile(const std::string &entry_name, std::string &path);
 
+    // The helper's process id, or -1 while there is none (for tests and diagnostics).
+    pid_t helper_pid() const { return helper_.pid; }
+
 private:
     std::string archive_path_;
+    RarHelper helper_;
 };
 
 // The listing probe handed to the library: for UCM_PROCESSDATA it keeps the first (up to 8)

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/app_state.h"
 #include "archive/archive_handler.h"
+#include "archive/rar_handler.h"
 #include "tests/archive/archive_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -127,6 +130,50 @@ TEST_F(RarReader, NonAsciiNamesUnderCLocale) {
     ASSERT_EQ(reader_->UnpackFile(jp, path), 0);
     EXPECT_EQ(path, out_ + "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8.jpg");
     EXPECT_EQ(lmqtest::read_file(path), archtest::jpeg_bytes("jp"));
+}
+
+// True while pid is a child of this process that has not been reaped (running or a zombie).
+bool unreaped(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+TEST_F(RarReader, OneHelperServesTheBookAndANewOneFollowsADeadOne) {
+    const std::string page1 = archtest::jpeg_bytes("first page");
+    const std::string page2 = archtest::jpeg_bytes("second page");
+    const std::string book = rar({{"01", page1}, {"02", page2}});
+    g_settings.check_rar_images = true; // the listing's probe runs in the helper too
+    pid_t pid = -1;
+    {
+        RarHandler reader(out_);
+        std::vector<std::string> names;
+        ASSERT_EQ(reader.OpenRar(book, names), 0);
+        EXPECT_EQ(names, (std::vector<std::string>{"01", "02"}));
+        pid = reader.helper_pid();
+        ASSERT_GT(pid, 0);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto &[name, page] : {std::pair{"01", page1}, std::pair{"02", page2}}) {
+                std::string path;
+                ASSERT_EQ(reader.UnpackRarFile(name, path), 0);
+                EXPECT_EQ(lmqtest::read_file(path), page);
+                EXPECT_EQ(reader.helper_pid(), pid) << "a new helper for " << name;
+            }
+        }
+        // The helper ends as a fault of the library would end it: the next page is extracted
+        // by a new helper.
+        kill(pid, SIGKILL);
+        siginfo_t info{};
+        ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+        std::string path;
+        ASSERT_EQ(reader.UnpackRarFile("02", path), 0);
+        EXPECT_EQ(lmqtest::read_file(path), page2);
+        EXPECT_FALSE(unreaped(pid));
+        EXPECT_NE(reader.helper_pid(), pid);
+        pid = reader.helper_pid();
+        ASSERT_GT(pid, 0);
+    }
+    // The reader's end ends its helper and reaps it.
+    EXPECT_FALSE(unreaped(pid));
 }
 
 TEST_F(RarReader, NotAnArchiveFails) {

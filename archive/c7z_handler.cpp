@@ -30,6 +30,29 @@ void C7zHandler::close_archive() {
     }
     input_.reset();
     password_given_.clear();
+    clear_cache(lookahead_);
+}
+
+bool C7zHandler::extract_with_lookahead(const C7ZipArchiveItem &item, LmqOutStream &out) {
+    // What an earlier pass kept is dropped before this one allocates.
+    clear_cache(lookahead_);
+    std::vector<const C7ZipArchiveItem *> ahead = choose_lookahead(*archive_, item);
+    std::vector<std::unique_ptr<MemoryOutStream>> buffers;
+    std::vector<C7ZipExtraOutput> extras;
+    for (const C7ZipArchiveItem *a : ahead) {
+        buffers.push_back(std::make_unique<MemoryOutStream>(static_cast<size_t>(a->GetSize())));
+        C7ZipExtraOutput extra;
+        extra.index = a->GetArchiveIndex();
+        extra.out = buffers.back().get();
+        extras.push_back(extra);
+    }
+    bool ok = archive_->Extract(&item, &out, extras);
+    if (!ok) return false;
+    for (size_t i = 0; i < extras.size(); ++i) {
+        if (!extras[i].ok || !buffers[i]->complete()) continue;
+        lookahead_.entries.push_back(LookaheadEntry{extras[i].index, buffers[i]->take()});
+    }
+    return true;
 }
 
 int C7zHandler::Open7z(const std::string &archive_path, std::vector<std::string> &names) {
@@ -102,7 +125,16 @@ int C7zHandler::Unpack7zFile(const std::string &entry_name, std::string &path) {
             return 0;
         }
         int result = 0;
-        bool ok = archive_->Extract(item, &out);
+        bool ok = true;
+        std::string cached;
+        if (take_cached(lookahead_, i, cached)) {
+            unsigned int done = 0;
+            ok = cached.empty() ||
+                 (out.Write(cached.data(), static_cast<unsigned int>(cached.size()), &done) == 0 &&
+                  done == cached.size());
+        } else {
+            ok = extract_with_lookahead(*item, out);
+        }
         if (!out.close()) ok = false;
         if (!ok) {
             // Whatever reached the file before the failure was found is not kept.

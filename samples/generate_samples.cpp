@@ -46,7 +46,11 @@ struct Random {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
-    int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); }
+    // lo when the range is empty (tiny panels give hi below lo).
+    int range(int lo, int hi) {
+        if (hi < lo) return lo;
+        return lo + static_cast<int>(next() % (static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u));
+    }
 };
 
 void fill_rect(Canvas &c, int x0, int y0, int x1, int y1, Colour col) {
@@ -127,13 +131,17 @@ void draw_scene(Canvas &c, Random &r, int x0, int y0, int x1, int y1, bool colou
 Canvas comic_page(int w, int h, uint32_t seed, bool colour, int margin) {
     Canvas c(w, h, colour ? 3 : 1);
     Random r(seed);
-    int gutter = std::max(8, w / 40);
+    // Small pages get thinner gutters and fewer panels, down to none on a page too small for one.
+    int gutter = std::min(std::max(8, w / 40), std::max(1, std::min(w, h) / 8));
     int rows = r.range(2, 3);
     int top = margin, bottom = h - margin, left = margin, right = w - margin;
-    int row_h = (bottom - top - gutter * (rows + 1)) / rows;
+    while (rows > 0 && (bottom - top - gutter * (rows + 1)) / rows < 1) --rows;
+    int row_h = rows > 0 ? (bottom - top - gutter * (rows + 1)) / rows : 0;
     for (int row = 0; row < rows; ++row) {
         int y0 = top + gutter + row * (row_h + gutter);
         int cols = r.range(1, 3);
+        while (cols > 0 && (right - left - gutter * (cols + 1)) / cols < 1) --cols;
+        if (cols == 0) break;
         int col_w = (right - left - gutter * (cols + 1)) / cols;
         for (int col = 0; col < cols; ++col) {
             int x0 = left + gutter + col * (col_w + gutter);
@@ -279,8 +287,19 @@ int generate_library(const std::string &root) {
     return 0;
 }
 
+// Pages up to this many pixels a side; the canvas size stays far from overflowing.
+constexpr int kMaxPageSide = 30000;
+
 int generate_pages(const std::string &dir, int count, int w, int h, const std::string &format) {
-    if (!make_dirs(dir) || count <= 0 || w <= 0 || h <= 0) return 2;
+    if (count <= 0 || w <= 0 || h <= 0 || w > kMaxPageSide || h > kMaxPageSide) {
+        std::fprintf(stderr, "generate_samples: COUNT must be positive and WIDTH and HEIGHT "
+                             "between 1 and %d\n", kMaxPageSide);
+        return 2;
+    }
+    if (!make_dirs(dir)) {
+        std::fprintf(stderr, "generate_samples: cannot make %s\n", dir.c_str());
+        return 2;
+    }
     for (int p = 1; p <= count; ++p) {
         const char *ext = format == "png" ? "png" : format == "mixed" ? (p % 2 ? "jpg" : "png") : "jpg";
         char name[64];

@@ -107,12 +107,23 @@ private:
     C7ZipOutStream *out_;
 };
 
+// One item the pass writes: where its bytes go and what the plug-in said of it.
+struct ExtractTarget {
+    uint32_t index = 0;
+    OutStreamAdapter *out = nullptr;
+    bool streamed = false;     // the plug-in took the stream (the item was decoded for output)
+    bool result_known = false;
+    int32_t op_result = kOpOk;
+};
+
+// targets[0] is the wanted item; further targets are written in the same pass. Every item the
+// plug-in goes through, written or not, is counted in decoded.
 class ExtractCallback final : public IArchiveExtractCallback, public ICryptoGetTextPassword,
                               private RefCounted {
 public:
-    ExtractCallback(const Plugin &plugin, uint32_t wanted, OutStreamAdapter &out,
-                    const std::wstring *password)
-        : plugin_(plugin), wanted_(wanted), out_(out), password_(password) {}
+    ExtractCallback(const Plugin &plugin, std::vector<ExtractTarget> &targets,
+                    const std::wstring *password, uint64_t &decoded)
+        : plugin_(plugin), targets_(targets), password_(password), decoded_(decoded) {}
     HRESULT QueryInterface(const GUID &iid, void **out) override {
         if (is_unknown_or(iid, kIID_IArchiveExtractCallback) || same_guid(iid, kIID_IProgress)) {
             *out = static_cast<IArchiveExtractCallback *>(this);
@@ -130,20 +141,24 @@ public:
     HRESULT SetTotal(uint64_t) override { return kS_OK; }
     HRESULT SetCompleted(const uint64_t *) override { return kS_OK; }
     HRESULT GetStream(uint32_t index, ISequentialOutStream **out, int32_t ask_mode) override {
-        current_ = index;
+        ++decoded_;
+        current_ = nullptr;
+        for (ExtractTarget &t : targets_)
+            if (t.index == index) current_ = &t;
         if (!out) return kE_INVALIDARG;
         *out = nullptr;
-        if (index == wanted_ && ask_mode == kAskExtract) {
-            out_.AddRef();
-            *out = &out_;
+        if (current_ && ask_mode == kAskExtract) {
+            current_->streamed = true;
+            current_->out->AddRef();
+            *out = current_->out;
         }
         return kS_OK;
     }
     HRESULT PrepareOperation(int32_t) override { return kS_OK; }
     HRESULT SetOperationResult(int32_t op_result) override {
-        if (current_ == wanted_) {
-            result_known_ = true;
-            op_result_ = op_result;
+        if (current_) {
+            current_->result_known = true;
+            current_->op_result = op_result;
         }
         return kS_OK;
     }
@@ -151,18 +166,14 @@ public:
         return give_password(plugin_, password_, asked_, password);
     }
 
-    bool result_known() const { return result_known_; }
-    int32_t op_result() const { return op_result_; }
     bool password_asked() const { return asked_; }
 
 private:
     const Plugin &plugin_;
-    uint32_t wanted_;
-    OutStreamAdapter &out_;
+    std::vector<ExtractTarget> &targets_;
     const std::wstring *password_;
-    uint32_t current_ = UINT32_MAX;
-    bool result_known_ = false;
-    int32_t op_result_ = kOpOk;
+    uint64_t &decoded_;
+    ExtractTarget *current_ = nullptr;
     bool asked_ = false;
 };
 
@@ -279,6 +290,12 @@ LMQ7Z_FOREIGN_CALLS void C7ZipArchive::read_item(unsigned int index, C7ZipArchiv
     }
     plugin_->VariantClear(&v);
     v = PROPVARIANT{};
+    // 7z gives the packed size only for the first item of a block; tar for every item.
+    if (archive_->GetProperty(index, kpidPackSize, &v) == kS_OK && v.vt == kVT_EMPTY &&
+        !item.is_dir_ && item.size_ > 0)
+        item.continues_block_ = true;
+    plugin_->VariantClear(&v);
+    v = PROPVARIANT{};
     if (archive_->GetProperty(index, kpidSymLink, &v) == kS_OK && v.vt == kVT_BSTR && v.bstrVal &&
         plugin_->SysStringLen(v.bstrVal) > 0)
         item.symlink_ = true;
@@ -307,24 +324,56 @@ void C7ZipArchive::SetArchivePassword(const std::wstring &password) {
     password_set_ = true;
 }
 
-LMQ7Z_FOREIGN_CALLS bool C7ZipArchive::Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out) {
+bool C7ZipArchive::Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out) {
+    std::vector<C7ZipExtraOutput> none;
+    return Extract(item, out, none);
+}
+
+LMQ7Z_FOREIGN_CALLS bool C7ZipArchive::Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out,
+                                               std::vector<C7ZipExtraOutput> &extras) {
     *last_error_ = lib7zip::LIB7ZIP_UNKNOWN_ERROR;
+    for (C7ZipExtraOutput &e : extras) e.ok = false;
     if (!archive_ || !item || !out || item->GetArchiveIndex() >= count_) return false;
-    uint32_t index = item->GetArchiveIndex();
-    OutStreamAdapter out_adapter(out);
-    ExtractCallback callback(*plugin_, index, out_adapter, password_set_ ? &password_ : nullptr);
-    HRESULT hr = archive_->Extract(&index, 1, 0, &callback);
+    const uint32_t index = item->GetArchiveIndex();
+    // The plug-in wants the indexes sorted: extras that are not above the wanted item, or not
+    // ascending, or not in the archive are left out.
+    std::vector<uint32_t> indices = {index};
+    std::vector<C7ZipExtraOutput *> taken;
+    for (C7ZipExtraOutput &e : extras) {
+        if (!e.out || e.index >= count_ || e.index <= indices.back()) continue;
+        indices.push_back(e.index);
+        taken.push_back(&e);
+    }
+    std::vector<std::unique_ptr<OutStreamAdapter>> adapters;
+    adapters.push_back(std::make_unique<OutStreamAdapter>(out));
+    for (C7ZipExtraOutput *e : taken) adapters.push_back(std::make_unique<OutStreamAdapter>(e->out));
+    std::vector<ExtractTarget> targets(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i) {
+        targets[i].index = indices[i];
+        targets[i].out = adapters[i].get();
+    }
+    ExtractCallback callback(*plugin_, targets, password_set_ ? &password_ : nullptr,
+                             items_decoded_);
+    ++extract_calls_;
+    HRESULT hr = archive_->Extract(indices.data(), static_cast<uint32_t>(indices.size()), 0,
+                                   &callback);
+    const ExtractTarget &wanted = targets[0];
     bool password_involved = item->IsEncrypted() || callback.password_asked();
-    if (hr == kS_OK && callback.result_known() && callback.op_result() == kOpOk) {
+    if (hr == kS_OK && wanted.result_known && wanted.op_result == kOpOk) {
         *last_error_ = lib7zip::LIB7ZIP_NO_ERROR;
+        // Data reaches a stream before its check: only items judged intact count.
+        for (size_t i = 0; i < taken.size(); ++i) {
+            const ExtractTarget &t = targets[i + 1];
+            taken[i]->ok = t.streamed && t.result_known && t.op_result == kOpOk;
+        }
         return true;
     }
     if (hr == kE_ABORT && callback.password_asked() && !password_set_) {
         *last_error_ = lib7zip::LIB7ZIP_NEED_PASSWORD;
-    } else if (hr == kS_OK && callback.result_known() && password_involved) {
+    } else if (hr == kS_OK && wanted.result_known && password_involved) {
         // A wrong key makes the decoder see bad data, a CRC mismatch, or (zip-like
         // handlers) report the password itself.
-        int32_t r = callback.op_result();
+        int32_t r = wanted.op_result;
         if (r == kOpDataError || r == kOpCrcError || r == kOpWrongPassword ||
             r == kOpUnsupportedMethod)
             *last_error_ = lib7zip::LIB7ZIP_NEED_PASSWORD;

@@ -54,6 +54,9 @@ public:
     bool IsEncrypted() const { return encrypted_; }
     // A link stored in a tar archive: extracting it would give the target's name as content.
     bool IsSymLink() const { return symlink_; }
+    // True when the item continues a solid block begun by an earlier item: extracting it
+    // decodes the block from its start, and the item before it in the block is decoded anyway.
+    bool ContinuesBlock() const { return continues_block_; }
 
 private:
     friend class C7ZipArchive;
@@ -63,6 +66,15 @@ private:
     bool is_dir_ = false;
     bool encrypted_ = false;
     bool symlink_ = false;
+    bool continues_block_ = false;
+};
+
+// A further item to write in the same pass as the wanted one, into a stream of the caller's.
+// ok tells, after Extract, whether the item arrived whole and intact (operation result 0).
+struct C7ZipExtraOutput {
+    unsigned int index = 0;
+    C7ZipOutStream *out = nullptr;
+    bool ok = false;
 };
 
 class C7ZipArchive {
@@ -78,6 +90,15 @@ public:
     // password is missing or wrong) when the item was not extracted whole and intact. Bytes
     // may have reached the stream before a failure was known.
     bool Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out);
+    // The same, writing in the same pass also the items of extras (indexes above the item's,
+    // ascending), each judged on its own. The result is the wanted item's, exactly as above;
+    // the extras never change it.
+    bool Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out,
+                 std::vector<C7ZipExtraOutput> &extras);
+    // Work done by the plug-in so far: Extract calls, and items it went through (decoded to be
+    // written or decoded only to reach a later one in a solid block).
+    uint64_t ExtractCalls() const { return extract_calls_; }
+    uint64_t ItemsDecoded() const { return items_decoded_; }
     void Close();
 
     void SetArchivePassword(const std::wstring &password);
@@ -98,6 +119,8 @@ private:
     std::vector<std::unique_ptr<C7ZipArchiveItem>> items_;
     std::wstring password_;
     bool password_set_ = false;
+    uint64_t extract_calls_ = 0;
+    uint64_t items_decoded_ = 0;
 };
 
 class C7ZipLibrary {

@@ -9,6 +9,7 @@
 
 #include "app/log.h"
 #include "archive/archive_handler.h"
+#include "archive/c7z_handler.h"
 #include "tests/archive/archive_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -244,6 +245,198 @@ TEST_F(SevenZipReader, StreamOperationsAreLogged) {
     EXPECT_NE(log.find("\nTrying i = 0\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\nWrite: size = " + size + ", count = " + size + "\n"), std::string::npos)
         << log;
+}
+
+} // namespace
+
+// The look-ahead of solid books: the pages after the one asked for are decoded in the same
+// pass and kept in memory, so reading forward does not decode the block again for every page.
+namespace {
+
+// Bytes that pass for a picture, of about size bytes, different for every seed.
+std::string page_bytes(int seed, size_t size) {
+    std::string tail(size, '\0');
+    uint32_t x = 2654435761u * static_cast<uint32_t>(seed + 1);
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1664525u + 1013904223u;
+        // Half noise, half runs: something for the compressor, and no two pages alike.
+        tail[i] = (i / 64) % 2 ? static_cast<char>(x >> 24) : static_cast<char>(seed);
+    }
+    return archtest::jpeg_bytes(tail);
+}
+
+std::vector<Entry> book_pages(int count, size_t size) {
+    std::vector<Entry> pages;
+    for (int i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vol/page%02d.jpg", i);
+        pages.push_back({name, page_bytes(i, size + static_cast<size_t>(i) * 97)});
+    }
+    return pages;
+}
+
+class SolidBook : public SevenZipReader {
+protected:
+    C7zHandler &reader() { return dynamic_cast<C7zHandler &>(*reader_); }
+    const C7ZipArchive &archive() { return *reader().archive(); }
+    // Extracts the entry and compares it with the expected bytes; the file is removed after,
+    // as the page loader does.
+    void expect_page(const Entry &page) {
+        std::string out;
+        ASSERT_EQ(reader_->UnpackFile(page.name, out), 0) << page.name;
+        ASSERT_FALSE(out.empty()) << page.name;
+        EXPECT_EQ(lmqtest::read_file(out), page.data) << page.name;
+        unlink(out.c_str());
+    }
+};
+
+TEST_F(SolidBook, ReadingForwardDecodesTheBlockOncePerFewPages) {
+    const int count = 12;
+    std::vector<Entry> pages = book_pages(count, 20000);
+    std::vector<Entry> entries = pages;
+    entries.push_back({"vol/notes.txt", "not a page"});
+    std::string path = seven(entries); // 7z's defaults: one solid block
+    open_sorted(path);
+    for (const Entry &page : pages) expect_page(page);
+
+    // Every pass takes the page asked for and the next ones: one pass per 1 + look-ahead pages
+    // (without the look-ahead: one per page, 78 items decoded).
+    const uint64_t passes = (count + kLookaheadMaxEntries) / (kLookaheadMaxEntries + 1);
+    EXPECT_EQ(archive().ExtractCalls(), passes);
+    EXPECT_LT(archive().ItemsDecoded(), uint64_t{count} * 3);
+    EXPECT_TRUE(archtest::messages().empty());
+}
+
+TEST_F(SolidBook, JumpsBackAndPagesAskedTwiceComeOutWhole) {
+    std::vector<Entry> pages = book_pages(10, 5000);
+    std::string path = seven(pages);
+    open_sorted(path);
+    // Forward into the look-ahead, back before it, the same page twice (it left the cache
+    // when it was served), the last page, then the ones the first pass kept.
+    for (int i : {4, 5, 1, 1, 2, 9, 9, 6, 7, 0, 3, 8})
+        expect_page(pages[static_cast<size_t>(i)]);
+    EXPECT_LE(reader().lookahead().entries.size(), kLookaheadMaxEntries);
+}
+
+TEST_F(SolidBook, LookAheadStaysWithinItsBudget) {
+    // Each page is three eighths of the budget: two fit beside the one asked for, a third not.
+    const size_t size = kLookaheadBudgetBytes * 3 / 8;
+    std::vector<Entry> pages = book_pages(5, size);
+    std::string path = seven(pages, {"-mx=1"});
+    open_sorted(path);
+    expect_page(pages[0]);
+    EXPECT_EQ(reader().lookahead().entries.size(), 2u);
+    EXPECT_LE(cached_bytes(reader().lookahead()), kLookaheadBudgetBytes);
+    for (size_t i = 1; i < pages.size(); ++i) expect_page(pages[i]);
+    EXPECT_EQ(archive().ExtractCalls(), 2u);
+}
+
+// Where decoding ahead does not pay (each entry on its own) or must not happen (encrypted),
+// every page is one pass of its own and nothing is kept.
+TEST_F(SolidBook, NoLookAheadForSeparateEntriesOrEncryptedBooks) {
+    std::vector<Entry> pages = book_pages(6, 3000);
+    struct Case {
+        const char *what;
+        std::vector<std::string> options;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"non-solid 7z", {"-ms=off"}, "book.cb7"},
+        {"solid, encrypted", {"-pSecret"}, "book.cb7"},
+        {"tar", {}, "book.cbt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path;
+        if (std::string(c.name) == "book.cbt") {
+            std::vector<TarEntry> tar;
+            for (const Entry &p : pages) tar.push_back({p.name, p.data, ""});
+            path = dir_ + "/" + c.name;
+            archtest::write_tar(path, tar);
+        } else {
+            path = seven(pages, c.options, c.name);
+        }
+        reader_ = make_archive_handler(ArchiveFormat::sevenzip, out_);
+        reader_->set_password("Secret");
+        open_sorted(path);
+        for (const Entry &page : pages) {
+            expect_page(page);
+            EXPECT_TRUE(reader().lookahead().entries.empty());
+        }
+        EXPECT_EQ(archive().ExtractCalls(), pages.size());
+        EXPECT_EQ(archive().ItemsDecoded(), c.options == std::vector<std::string>{"-pSecret"}
+                                                ? uint64_t{21} // solid: 1 + 2 + ... + 6
+                                                : uint64_t{6});
+    }
+}
+
+TEST_F(SolidBook, EncryptedSolidBookKeepsItsPasswordSteps) {
+    std::vector<Entry> pages = book_pages(4, 3000);
+    std::vector<Entry> named = pages;
+    named[0].name = "p1.jpg";
+    std::string path = seven(named, {"-pTopSecret"});
+    open_sorted(path);
+    archtest::begin_messages();
+    archtest::expect_password_steps(*reader_, out_, "p1.jpg", "TopSecret", named[0].data);
+    for (size_t i = 1; i < named.size(); ++i) expect_page(named[i]);
+}
+
+void put_le32(std::string &bytes, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k));
+}
+
+uint64_t get_le64(const std::string &bytes, size_t at) {
+    uint64_t v = 0;
+    for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
+    return v;
+}
+
+uint32_t crc32_of(const std::string &data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+TEST_F(SolidBook, EntryFailingItsCheckIsNeitherKeptNorServed) {
+    // One compressed block, headers uncompressed: the third page's recorded CRC is changed, so
+    // that page alone fails its check while its bytes decode.
+    std::vector<Entry> pages = book_pages(5, 2000);
+    std::string path = seven(pages, {"-mx=1", "-mhc=off"});
+    std::string bytes = lmqtest::read_file(path);
+    const uint32_t crc = crc32_of(pages[2].data);
+    const std::string crc_bytes = {static_cast<char>(crc), static_cast<char>(crc >> 8),
+                                   static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)};
+    size_t at = bytes.rfind(crc_bytes);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 0x55;
+    // The header's own check, then the start header's, so that the archive still opens.
+    const size_t header = 32 + static_cast<size_t>(get_le64(bytes, 12));
+    const size_t header_size = static_cast<size_t>(get_le64(bytes, 20));
+    ASSERT_LT(at, header + header_size);
+    ASSERT_GE(at, header);
+    put_le32(bytes, 28, crc32_of(bytes.substr(header, header_size)));
+    put_le32(bytes, 8, crc32_of(bytes.substr(12, 20)));
+    lmqtest::write_file(path, bytes);
+    open_sorted(path);
+
+    expect_page(pages[0]);
+    // The pages after it were kept, the damaged one not.
+    std::vector<unsigned int> kept;
+    for (const LookaheadEntry &e : reader().lookahead().entries) kept.push_back(e.index);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<unsigned int>{1, 3, 4}));
+    expect_page(pages[1]);
+    archtest::begin_messages();
+    std::string out;
+    EXPECT_EQ(reader_->UnpackFile(pages[2].name, out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(lmqtest::file_exists(out_ + "page03.jpg"));
+    EXPECT_TRUE(archtest::messages().empty());
+    expect_page(pages[3]);
+    expect_page(pages[4]);
 }
 
 } // namespace

@@ -6,20 +6,14 @@
 #include <random>
 
 #include "image/ibitmap.h"
+#include "tests/view/margins_fixture.h"
 #include "tests/view/panels_pages.h"
 #include "view/margins.h"
 #include "view/page_view.h"
 
 namespace {
 
-struct Margins {
-    int left, right, top, bottom;
-    bool operator==(const Margins &) const = default;
-};
-
-void PrintTo(const Margins &m, std::ostream *os) {
-    *os << "l " << m.left << " r " << m.right << " t " << m.top << " b " << m.bottom;
-}
+using marginstest::Margins;
 
 // Whether line i (a row when rows is set, else a column) holds a run of more than threshold
 // dark pixels.
@@ -52,17 +46,6 @@ Margins plain(const ibitmap *page, int size, int threshold, int background) {
             plain_side(page, true, true, size, threshold, background)};
 }
 
-Margins detected(const ibitmap *page, int size, int threshold, int background) {
-    g_view.page = page;
-    g_view.crop_margins = true;
-    g_view.margin_size = size;
-    g_view.margin_threshold = threshold;
-    g_view.background_threshold = static_cast<uint8_t>(background);
-    detect_margins();
-    Margins m{g_view.margin_left, g_view.margin_right, g_view.margin_top, g_view.margin_bottom};
-    g_view.page = nullptr;
-    return m;
-}
 
 // A white page of any depth with a few dark and grey strokes (short and long, horizontal and
 // vertical) at random places, so that content starts inside a band, at band edges, or not at
@@ -97,7 +80,7 @@ TEST(MarginBands, GiveThePlainDefinitionOnRandomPages) {
                 for (int threshold : {0, 2, 4, 8})
                     for (int background : {220, 168, 127}) {
                         const int size = 2 << (trial % 3);
-                        ASSERT_EQ(detected(page.get(), size, threshold, background),
+                        ASSERT_EQ(marginstest::detect(page.get(), size, threshold, background),
                                   plain(page.get(), size, threshold, background))
                             << "depth " << depth << " " << s.w << "x" << s.h << " trial " << trial
                             << " threshold " << threshold << " background " << background;

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/view/margins_fixture.h"
 #include "tests/view/panels_pages.h"
 #include "view/grey_rows.h"
 #include "view/margins.h"
@@ -16,27 +17,8 @@ using pagetest::rect;
 
 namespace {
 
-struct Margins {
-    int left, right, top, bottom;
-    bool operator==(const Margins &) const = default;
-};
-
-Margins detect(const ibitmap *page, int size = 4, int threshold = 2, int background = 220,
-               bool crop = true) {
-    g_view.page = page;
-    g_view.crop_margins = crop;
-    g_view.margin_size = size;
-    g_view.margin_threshold = threshold;
-    g_view.background_threshold = static_cast<uint8_t>(background);
-    detect_margins();
-    Margins m{g_view.margin_left, g_view.margin_right, g_view.margin_top, g_view.margin_bottom};
-    g_view.page = nullptr;
-    return m;
-}
-
-void PrintTo(const Margins &m, std::ostream *os) {
-    *os << "l " << m.left << " r " << m.right << " t " << m.top << " b " << m.bottom;
-}
+using marginstest::detect;
+using marginstest::Margins;
 
 TEST(MarginsTest, BlackRectangleOnAWhitePage) {
     auto page = blank(1000, 1500);

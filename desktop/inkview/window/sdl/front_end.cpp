@@ -1,7 +1,6 @@
 // The window front end's loop: SDL events to device keys, touch steps and window navigation;
 // long-press timing, message timeouts and the flash of full refreshes; the frame shown after
-// every change.
-#include "desktop/inkview/window/front_end.h"
+// every change. Built into the window library (window_library.h), loaded only for a window.
 
 #include <climits>
 #include <cstdio>
@@ -318,15 +317,8 @@ void show_hourglass_now() {
 
 } // namespace
 
-bool window_front_end_built() { return true; }
-
-bool display_available() {
-    const char *x = std::getenv("DISPLAY");
-    const char *w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
-bool run_window_front_end() {
+// What run_window_front_end (front_end.h) does once this library is loaded.
+static bool run_in_window() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "lumaquire desktop: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -384,3 +376,6 @@ bool run_window_front_end() {
 }
 
 } // namespace lmqdesk
+
+// The entry the platform library looks up (window_library.h).
+extern "C" bool lmq_window_run() { return lmqdesk::run_in_window(); }

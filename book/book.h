@@ -10,10 +10,13 @@
 
 #include "archive/archive_handler.h"
 #include "image/adjustments.h"
+#include "image/ibitmap.h"
 #include "platform/inkview.h"
 
+// Cached pages are released through the page-buffer spare, so the next page decoded reuses
+// the block of the page just dropped.
 struct FreeBitmap {
-    void operator()(ibitmap *bm) const { std::free(bm); }
+    void operator()(ibitmap *bm) const { recycle_ibitmap(bm); }
 };
 using BitmapPtr = std::unique_ptr<ibitmap, FreeBitmap>;
 

@@ -18,6 +18,7 @@ void book_init() {
 
 void book_destroy() {
     drop_cached_pages();
+    drop_recycled_ibitmap();
     g_book.pages.clear();
     g_book.pages.shrink_to_fit();
     g_book.base_folder.clear();

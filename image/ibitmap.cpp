@@ -4,10 +4,25 @@
 #include "image/ibitmap.h"
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
 int g_max_depth = 8;
+
+// The spare block kept by recycle_ibitmap and its size in bytes.
+ibitmap *g_spare = nullptr;
+size_t g_spare_bytes = 0;
+
+// A spare larger than the request by more than this share stays unused: its extra rows would
+// stay resident for nothing.
+constexpr size_t kSpareSlackDivisor = 8;
+
+size_t block_bytes(const ibitmap *bm) {
+    return size_t(kBitmapHeaderBytes) + size_t(bm->scanline) * size_t(bm->height);
+}
 
 // Scanline in 64 bits, so no product wraps whatever the arguments.
 int64_t scanline_of(int64_t width, int64_t depth) {
@@ -40,13 +55,49 @@ ibitmap *new_ibitmap(int width, int height, int depth) {
     int line = ibitmap_scanline(width, depth);
     // Within the limit checked above, so the product fits size_t on 32-bit readers as well.
     size_t bytes = size_t(kBitmapHeaderBytes) + size_t(line) * size_t(height);
-    auto *bm = static_cast<ibitmap *>(std::malloc(bytes));
-    if (!bm) return nullptr;
+    ibitmap *bm = nullptr;
+    if (g_spare && g_spare_bytes >= bytes && g_spare_bytes - bytes <= g_spare_bytes / kSpareSlackDivisor) {
+        bm = g_spare;
+        g_spare = nullptr;
+        g_spare_bytes = 0;
+    } else {
+        // A spare that does not fit goes first, so the two are never held together.
+        if (bytes >= kOwnMappingBytes) drop_recycled_ibitmap();
+        bm = static_cast<ibitmap *>(std::malloc(bytes));
+        if (!bm) return nullptr;
+    }
     bm->width = static_cast<uint16_t>(width);
     bm->height = static_cast<uint16_t>(height);
     bm->depth = static_cast<uint16_t>(depth);
     bm->scanline = static_cast<uint16_t>(line);
     return bm;
+}
+
+void recycle_ibitmap(ibitmap *bm) {
+    if (!bm) return;
+    const size_t bytes = block_bytes(bm);
+    if (bytes < kOwnMappingBytes) {
+        std::free(bm);
+        return;
+    }
+    drop_recycled_ibitmap();
+    g_spare = bm;
+    g_spare_bytes = bytes;
+}
+
+void drop_recycled_ibitmap() {
+    std::free(g_spare);
+    g_spare = nullptr;
+    g_spare_bytes = 0;
+}
+
+bool return_page_memory_when_freed() {
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
+    // A fixed threshold also ends the C library's raising of it after a free.
+    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingBytes)) == 1;
+#else
+    return false;
+#endif
 }
 
 int clamp_depth(int requested) {

@@ -3,6 +3,7 @@
 // margin cropping.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/inkview.h"
@@ -25,8 +26,29 @@ bool ibitmap_size_ok(int width, int height, int depth);
 const char *ibitmap_size_problem(int width, int height, int depth);
 
 // A new buffer with the header filled and the rows left as allocated; null when the size does
-// not fit the header or the allocator fails. Released with free().
+// not fit the header or the allocator fails. Released with free() (or recycle_ibitmap).
 ibitmap *new_ibitmap(int width, int height, int depth);
+
+// Releases a page buffer like free(), but keeps its block as the one spare that the next
+// new_ibitmap of about the same size takes over. A reader pages forward by freeing the oldest
+// cached page and then decoding the next one, mostly of the same size: the spare turns that
+// into no allocation at all, so the new page neither pays the page faults of fresh memory nor
+// leaves the freed page's memory resident beside the three cached pages. Blocks smaller than
+// kOwnMappingBytes are simply freed; a new spare replaces (frees) the old one.
+void recycle_ibitmap(ibitmap *bm);
+// Frees the spare, if any (when the book closes; harmless at any time).
+void drop_recycled_ibitmap();
+
+// Blocks from this size up (page buffers: a 1600 x 2400 grey page is 3.84 MB) get memory of
+// their own from the system, given back when they are freed.
+inline constexpr size_t kOwnMappingBytes = size_t{1} << 20;
+// Called once at start-up, before the first page: makes the allocator map every block of
+// kOwnMappingBytes or more on its own and unmap it when freed, as the 32-bit readers' C
+// library always does for blocks this large. Otherwise a 64-bit C library moves such blocks
+// into its heap after the first free, where the small allocations of the next decode split a
+// freed page's hole, so a fourth page stays resident beside the three cached ones.
+// False when the C library has no such setting or refuses it (nothing changes then).
+bool return_page_memory_when_freed();
 
 inline constexpr int kMinDepth = 4;
 int clamp_depth(int requested);

@@ -6,7 +6,8 @@
 //   - ModifyImage with an enabled table (brightness +32, contrast +32, gamma 1.4) on 8-bit and
 //     24-bit 1600 x 2400 buffers, Mpixel/s;
 //   - StretchBitmap shrinking a 1600 x 2400 page to 1072 x 1448 on the emulated screen
-//     (LMQ_SCREEN sets its depth), milliseconds.
+//     (LMQ_SCREEN sets its depth), milliseconds: with the implementation the stand-in picks,
+//     then with each one this processor has (portable, ssse3, avx2) for comparison.
 //
 //   hotpath_bench PAGE [RUNS]     one "name value unit" line per figure
 #include <algorithm>
@@ -15,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "desktop/inkview/draw.h"
 #include "image/adjustments.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
@@ -42,8 +45,8 @@ double median_seconds(int runs, F &&work) {
     return t[t.size() / 2];
 }
 
-void report(const char *name, double value, const char *unit) {
-    std::printf("%s %.1f %s\n", name, value, unit);
+void report(const char *name, double value, const char *unit, int decimals = 1) {
+    std::printf("%s %.*f %s\n", name, decimals, value, unit);
 }
 
 // A page-like buffer: shading and hard-edged strokes, the same for every run.
@@ -111,8 +114,19 @@ int main(int argc, char **argv) {
     const icanvas *screen = GetCanvas();
     const int depth = screen && screen->depth == 24 ? 24 : 8;
     ibitmap *src = synthetic_page(1600, 2400, depth);
+    const std::string name = depth == 8 ? "stretch_8" : "stretch_24";
     t = median_seconds(runs, [&] { StretchBitmap(0, 0, 1072, 1448, src, 0); });
-    report(depth == 8 ? "stretch_8" : "stretch_24", t * 1e3, "ms");
+    report(name.c_str(), t * 1e3, "ms", 3);
+    using lmqdesk::StretchVariant;
+    const std::pair<StretchVariant, const char *> variants[] = {
+        {StretchVariant::portable, "_portable"}, {StretchVariant::ssse3, "_ssse3"}, {StretchVariant::avx2, "_avx2"}};
+    for (const auto &[variant, suffix] : variants) {
+        if (!lmqdesk::stretch_variant_available(variant)) continue;
+        lmqdesk::set_stretch_variant(variant);
+        t = median_seconds(runs, [&] { StretchBitmap(0, 0, 1072, 1448, src, 0); });
+        report((name + suffix).c_str(), t * 1e3, "ms", 3);
+    }
+    lmqdesk::set_stretch_variant(StretchVariant::best);
     std::free(src);
     return 0;
 }

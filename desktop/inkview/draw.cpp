@@ -1,6 +1,8 @@
 // Clearing, stretching, lines and masks on the canvas (see draw.h).
 #include "desktop/inkview/draw.h"
 
+#include "desktop/inkview/stretch_plan.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,7 @@ struct AxisTaps {
 };
 
 constexpr uint32_t kOne = 65536;
+constexpr size_t kCacheLine = 64;
 
 // n destination pixels over m source pixels; destination indices d0..d1 inclusive.
 void build_taps(AxisTaps &t, int64_t n, int64_t m, int64_t d0, int64_t d1) {
@@ -153,6 +156,8 @@ const uint8_t *converted_row(const ibitmap *src, int depth, int sy, int x0, int 
 // plain vector-friendly loops over its one or two source rows: "alone" (that column only) and
 // "paired" (with the next column); for two rows "alone" is (a + b + 1) >> 1, the 2 x 1 box.
 // Each destination pixel then only picks its byte from the one its column table names.
+// Where the processor has a vector kernel (stretch_plan.h) the rows go through it instead: the
+// same sums, gathered by byte shuffles; the loops below are the portable form.
 template <int C>
 void shrink_small(const icanvas &c, int64_t x, int64_t y, int64_t w, int64_t h, const ibitmap *src,
                   int64_t dx0, int64_t dx1, int64_t dy0, int64_t dy1) {
@@ -162,6 +167,30 @@ void shrink_small(const icanvas &c, int64_t x, int64_t y, int64_t w, int64_t h, 
     const int sx_lo = static_cast<int>(w == bw ? dx0 : dx0 * bw / w);
     const int sx_hi = static_cast<int>(w == bw ? dx1 + 1 : (dx1 + 1) * bw / w);
     const size_t span = static_cast<size_t>(sx_hi - sx_lo) * C;
+    if (const ShrinkRowKernel kernel = shrink_row_kernel(stretch_variant())) {
+        ShrinkColumns plan;
+        build_shrink_columns(plan, w, bw, dx0, dx1, C, sx_lo, span);
+        std::vector<uint8_t> buf_a(span), buf_b(span);
+        const size_t prefetch_lo = static_cast<size_t>(sx_lo) * static_cast<size_t>(depth) / 8;
+        const size_t prefetch_hi = (static_cast<size_t>(sx_hi) * static_cast<size_t>(depth) + 7) / 8;
+        for (int64_t d = dy0; d <= dy1; ++d) {
+            const int64_t r0 = h == bh ? d : d * bh / h, r1 = h == bh ? d + 1 : (d + 1) * bh / h;
+            const uint8_t *ra =
+                converted_row<C>(src, depth, static_cast<int>(r0), sx_lo, sx_hi, buf_a.data());
+            const uint8_t *rb =
+                r1 - r0 == 2 ? converted_row<C>(src, depth, static_cast<int>(r0 + 1), sx_lo,
+                                                sx_hi, buf_b.data())
+                             : nullptr;
+            // The page usually comes from memory, not the cache: ask for the rows two
+            // destination rows ahead while this one is worked on.
+            for (int64_t r = r1 + 2; r < r1 + 4 && r < bh; ++r) {
+                const uint8_t *s = src->data + static_cast<size_t>(r) * src->scanline;
+                for (size_t b = prefetch_lo; b < prefetch_hi; b += kCacheLine) __builtin_prefetch(s + b);
+            }
+            kernel(plan, ra, rb, row_of(c, static_cast<int>(y + d)) + static_cast<size_t>(x + dx0) * C);
+        }
+        return;
+    }
     // Column table: where in the result row (alone, then paired) the first component of each
     // destination pixel lies.
     std::vector<uint32_t> pick_v(vis_w);

@@ -37,6 +37,15 @@ void draw_line(const icanvas &c, int x1, int y1, int x2, int y2, Rgb colour);
 // enlarges; each axis on its own.
 void stretch_bitmap(const icanvas &c, int x, int y, int w, int h, const ibitmap *src);
 
+// The implementation a stretch that shrinks by at most two uses: the best this processor has
+// (the default), or one picked by tests and benchmarks to compare them. Picking one the build or
+// the processor lacks leaves the portable one in use.
+enum class StretchVariant { best, portable, ssse3, avx2 };
+void set_stretch_variant(StretchVariant v);
+// The variant in use (never best).
+StretchVariant stretch_variant();
+bool stretch_variant_available(StretchVariant v);
+
 // Blends colour into the canvas through an 8-bit coverage mask (255: colour, 0: unchanged).
 void blend_mask(const icanvas &c, int x, int y, const uint8_t *mask, int mask_w, int mask_h,
                 int mask_pitch, Rgb colour);

@@ -1,10 +1,12 @@
 // The shrink-by-at-most-two path of StretchBitmap (every page fit from a larger page lands
 // there) against the plain per-pixel definition, on grey and colour canvases, every source
-// depth, odd ratios and clipped positions, and at the size of a real page fit.
+// depth, odd ratios and clipped positions, and at the size of a real page fit; each of its
+// implementations (portable and vector) that this processor has.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/inkview/draw.h"
@@ -104,6 +106,122 @@ Bitmap random_bitmap(int w, int h, int depth, unsigned &seed) {
     return b;
 }
 
+using lmqdesk::StretchVariant;
+
+// Every implementation of the shrink this processor has, the portable one first; the default
+// choice is put back at the end of each test that changes it.
+std::vector<StretchVariant> variants() {
+    std::vector<StretchVariant> v;
+    for (StretchVariant k : {StretchVariant::portable, StretchVariant::ssse3, StretchVariant::avx2})
+        if (lmqdesk::stretch_variant_available(k)) v.push_back(k);
+    return v;
+}
+
+const char *variant_name(StretchVariant v) {
+    switch (v) {
+    case StretchVariant::portable:
+        return "portable";
+    case StretchVariant::ssse3:
+        return "ssse3";
+    case StretchVariant::avx2:
+        return "avx2";
+    default:
+        return "best";
+    }
+}
+
+struct DefaultVariant {
+    ~DefaultVariant() { lmqdesk::set_stretch_variant(StretchVariant::best); }
+};
+
+TEST(StretchShrink, VariantChoice) {
+    DefaultVariant restore;
+    EXPECT_NE(lmqdesk::stretch_variant(), StretchVariant::best);
+    for (StretchVariant v : {StretchVariant::portable, StretchVariant::ssse3, StretchVariant::avx2}) {
+        lmqdesk::set_stretch_variant(v);
+        EXPECT_EQ(lmqdesk::stretch_variant(),
+                  lmqdesk::stretch_variant_available(v) ? v : StretchVariant::portable)
+            << variant_name(v);
+    }
+    ASSERT_TRUE(lmqdesk::stretch_variant_available(StretchVariant::portable));
+#if defined(__x86_64__)
+    // Every x86-64 processor this runs on in practice has SSSE3; a build that lost the vector
+    // kernels would otherwise go unnoticed.
+    EXPECT_TRUE(lmqdesk::stretch_variant_available(StretchVariant::ssse3));
+#endif
+}
+
+// Wider pages than the cases below, so that the vector kernels run many chunks and reach their
+// ends: widths that are no multiple of 8 or 16, factors of exactly one half and just below one,
+// a single source row per destination row (equal heights), equal widths, destinations cut by
+// every canvas edge and by a clip rectangle, on grey and colour canvases.
+TEST(StretchShrink, EveryVariantGivesThePlainDefinition) {
+    DefaultVariant restore;
+    struct Case {
+        int bw, bh, w, h, x, y;
+        bool clip;
+    } cases[] = {
+        {200, 24, 100, 12, 0, 0, false},   // exactly half
+        {201, 25, 101, 13, -3, 2, false},  // just above half, odd
+        {199, 21, 198, 20, 1, 1, false},   // just below one
+        {173, 29, 117, 20, 5, -4, false},  // a page fit's ratio, odd width
+        {160, 17, 97, 17, -7, 3, false},   // equal heights: one source row per row
+        {150, 37, 150, 20, 0, 0, false},   // equal widths
+        {97, 33, 53, 17, 90, 0, false},    // cut by the right edge
+        {33, 9, 17, 5, 0, 0, false},       // narrower than two chunks
+        {15, 7, 9, 4, 3, 3, false},        // narrower than one chunk
+        {260, 40, 131, 27, -40, -9, true}, // cut by a clip rectangle on every side
+    };
+    unsigned seed = 2024;
+    for (StretchVariant v : variants()) {
+        lmqdesk::set_stretch_variant(v);
+        for (int depth : {8, 24, 4, 32})
+            for (int canvas_depth : {8, 24})
+                for (const Case &k : cases) {
+                    Bitmap b = random_bitmap(k.bw, k.bh, depth, seed);
+                    TestCanvas fast(120, 30, canvas_depth), plain(120, 30, canvas_depth);
+                    if (k.clip)
+                        for (TestCanvas *tc : {&fast, &plain})
+                            tc->c.clipx1 = 7, tc->c.clipy1 = 3, tc->c.clipx2 = 101, tc->c.clipy2 = 25;
+                    lmqdesk::stretch_bitmap(fast.c, k.x, k.y, k.w, k.h, b.get());
+                    plain_stretch(plain, k.x, k.y, k.w, k.h, b.get());
+                    ASSERT_EQ(fast.px, plain.px)
+                        << variant_name(v) << ": depth " << depth << " on " << canvas_depth << ": "
+                        << k.bw << "x" << k.bh << " to " << k.w << "x" << k.h << " at " << k.x
+                        << "," << k.y;
+                }
+    }
+}
+
+// Many random geometries per variant, against the portable implementation (itself held to
+// the plain definition above): ratios over the whole range (1/2 to 1) and random positions.
+TEST(StretchShrink, VariantsAgreeOnRandomGeometries) {
+    DefaultVariant restore;
+    unsigned seed = 31337;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int round = 0; round < 150; ++round) {
+        const int bw = 2 + next(400), bh = 2 + next(40);
+        const int w = (bw + 1) / 2 + next(bw / 2 + 1), h = (bh + 1) / 2 + next(bh / 2 + 1);
+        const int x = next(80) - 40, y = next(20) - 10, depth = round % 2 ? 24 : 8;
+        const int canvas_depth = round % 3 ? 8 : 24;
+        Bitmap b = random_bitmap(bw, bh, depth, seed);
+        lmqdesk::set_stretch_variant(StretchVariant::portable);
+        TestCanvas reference(300, 30, canvas_depth);
+        lmqdesk::stretch_bitmap(reference.c, x, y, w, h, b.get());
+        for (StretchVariant v : variants()) {
+            lmqdesk::set_stretch_variant(v);
+            TestCanvas tc(300, 30, canvas_depth);
+            lmqdesk::stretch_bitmap(tc.c, x, y, w, h, b.get());
+            ASSERT_EQ(tc.px, reference.px) << variant_name(v) << ": depth " << depth << " on "
+                                           << canvas_depth << ": " << bw << "x" << bh << " to "
+                                           << w << "x" << h << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(StretchShrink, AtMostHalfSizeGivesThePlainDefinition) {
     unsigned seed = 777;
     struct Size {
@@ -143,12 +261,19 @@ TEST(StretchShrink, ClipRectangleBoundsTheShrink) {
 
 TEST(StretchShrink, PageFitOfARealPageSize) {
     // 1600 x 2400 onto 1072 x 1448 at a fit of 0.6: rows compared on a band of the result.
+    DefaultVariant restore;
     unsigned seed = 4242;
-    Bitmap b = random_bitmap(1600, 2400, 8, seed);
-    TestCanvas fast(1072, 40, 8), plain(1072, 40, 8);
-    lmqdesk::stretch_bitmap(fast.c, 56, -700, 960, 1440, b.get());
-    plain_stretch(plain, 56, -700, 960, 1440, b.get());
-    EXPECT_EQ(fast.px, plain.px);
+    for (int canvas_depth : {8, 24}) {
+        Bitmap b = random_bitmap(1600, 2400, canvas_depth, seed);
+        TestCanvas plain(1072, 40, canvas_depth);
+        plain_stretch(plain, 56, -700, 960, 1440, b.get());
+        for (StretchVariant v : variants()) {
+            lmqdesk::set_stretch_variant(v);
+            TestCanvas fast(1072, 40, canvas_depth);
+            lmqdesk::stretch_bitmap(fast.c, 56, -700, 960, 1440, b.get());
+            EXPECT_EQ(fast.px, plain.px) << variant_name(v) << " on " << canvas_depth;
+        }
+    }
 }
 
 } // namespace

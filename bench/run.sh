@@ -68,6 +68,10 @@ make_books() {
   fi
   # One large page for the detectors.
   [ -f "$books/large/page001.png" ] || "$build/generate_samples" --pages "$books/large" 1 2000 3000 png
+  # A 16 × 16 JPEG: 100 djpeg runs on it give the share of process start-up in the JPEG reference.
+  if [ ! -f "$books/tiny.jpg" ]; then
+    { printf 'P5\n16 16\n255\n'; head -c 256 /dev/zero; } | cjpeg -outfile "$books/tiny.jpg"
+  fi
 }
 make_books
 
@@ -80,27 +84,43 @@ for _ in $(seq 1 9); do echo "press Next"; done >"$next9_script"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "nan" }'; }
 
-# time_runs NAME COMMAND...: runs the command $runs times, each time with a fresh device root,
-# standard output and error thrown away; records wall seconds and peak kilobytes (the median of
-# each) in $work/NAME.wall and $work/NAME.kb.
-time_runs() {
+# Cases are queued with add_case and measured together by run_cases, which runs them in turn,
+# round after round (case A, B, C, then A, B, C again): a change in the machine's load then
+# falls on the viewer and its references alike instead of on whichever ran during it.
+# Each run gets a fresh device root, with standard output and error thrown away. Recorded per
+# case: the medians of wall seconds, CPU seconds (user + system, children included) and peak
+# kilobytes, read back with wall, cpu and mb.
+queued=()
+declare -A case_cmd
+add_case() {
   local name=$1; shift
-  : >"$work/$name.w"; : >"$work/$name.m"
+  case_cmd[$name]=$(printf '%q ' "$@")
+  queued+=("$name")
+}
+run_cases() {
+  local name
+  for name in "${queued[@]}"; do : >"$work/$name.w"; : >"$work/$name.c"; : >"$work/$name.m"; done
   for _ in $(seq 1 "$runs"); do
-    local root; root=$(mktemp -d "$work/root.XXXXXX")
-    local t0 t1
-    t0=$(date +%s%N)
-    LMQ_ROOT="$root" /usr/bin/time -o "$work/t" -f '%M' "$@" >/dev/null 2>&1 || {
-      echo "bench: failed: $*" >&2; exit 1; }
-    t1=$(date +%s%N)
-    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }' >>"$work/$name.w"
-    cat "$work/t" >>"$work/$name.m"
-    rm -rf "$root"
+    for name in "${queued[@]}"; do
+      local root t0 t1; root=$(mktemp -d "$work/root.XXXXXX")
+      t0=$(date +%s%N)
+      eval "LMQ_ROOT=\"\$root\" /usr/bin/time -o \"\$work/t\" -f '%M %U %S' ${case_cmd[$name]}" \
+        >/dev/null 2>&1 || { echo "bench: failed: ${case_cmd[$name]}" >&2; exit 1; }
+      t1=$(date +%s%N)
+      awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }' >>"$work/$name.w"
+      awk '{ print $1 >> "'"$work/$name.m"'"; printf "%.3f\n", $2 + $3 >> "'"$work/$name.c"'" }' "$work/t"
+      rm -rf "$root"
+    done
   done
-  median <"$work/$name.w" >"$work/$name.wall"
-  median <"$work/$name.m" >"$work/$name.kb"
+  for name in "${queued[@]}"; do
+    median <"$work/$name.w" >"$work/$name.wall"
+    median <"$work/$name.c" >"$work/$name.cpu"
+    median <"$work/$name.m" >"$work/$name.kb"
+  done
+  queued=()
 }
 wall() { cat "$work/$1.wall"; }
+cpu() { cat "$work/$1.cpu"; }
 mb() { awk '{ printf "%.1f", $1 / 1024 }' "$work/$1.kb"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
@@ -129,38 +149,50 @@ for f in jpg png mixed; do
   dir="$books/$f"
   jpgs=$(ls "$dir" | grep -c '\.jpg$' || true)
   pngs=$(ls "$dir" | grep -c '\.png$' || true)
-  cat >"$work/decode-$f.sh" <<EOF
+  cat >"$work/decode-$f.sh" <<EOS
 #!/bin/sh
 cd "$dir"
 for p in page*.jpg; do [ -f "\$p" ] && djpeg -grayscale -outfile /dev/null "\$p"; done
 ls page*.png >/dev/null 2>&1 && exec "$build/png_decode" page*.png
 exit 0
-EOF
+EOS
   chmod +x "$work/decode-$f.sh"
-  time_runs "decode-$f" "$work/decode-$f.sh"
-  time_runs "mutool-$f" mutool draw -q -c gray -w 1072 -h 1448 -F pgm -o /dev/null "$books/$f-stored.cbz"
-  for kind in folder stored deflated cbr cb7; do
+  add_case "decode-$f" "$work/decode-$f.sh"
+  add_case "mutool-$f" mutool draw -q -c gray -w 1072 -h 1448 -F pgm -o /dev/null "$books/$f-stored.cbz"
+  if [ $f = jpg ]; then
+    add_case djpeg-starts sh -c "for i in \$(seq 1 $N); do djpeg -grayscale -outfile /dev/null '$books/tiny.jpg'; done"
+  fi
+  kinds=(folder stored deflated cbr cb7)
+  for kind in "${kinds[@]}"; do
     case $kind in
       folder) book="$dir/$(first_page "$dir")" ;;
       stored|deflated) book="$books/$f-$kind.cbz" ;;
       cbr) book="$books/$f.cbr" ;;
       cb7) book="$books/$f.cb7" ;;
     esac
-    time_runs "view-$f-$kind" "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$book"
-    v=$(wall "view-$f-$kind")
-    row "1 page $f $kind" "$v" "$(ratio "$v" "$(wall "decode-$f")")" \
-        "$(ratio "$v" "$(wall "mutool-$f")")" "$(mb "view-$f-$kind")" ""
+    add_case "view-$f-$kind" "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$book"
   done
   if [ $f = jpg ]; then
     # The diagnostic log writes to standard error: into a file instead of /dev/null.
-    time_runs view-jpg-logfile env LOG="$work/stderr.txt" sh -c 'exec "$@" 2>"$LOG"' sh \
+    add_case view-jpg-logfile env LOG="$work/stderr.txt" sh -c 'exec "$@" 2>"$LOG"' sh \
       "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$dir/$(first_page "$dir")"
-    v=$(wall view-jpg-logfile)
-    row "1 page jpg folder, standard error into a file" "$v" "$(ratio "$v" "$(wall decode-jpg)")" \
-        "$(ratio "$v" "$(wall mutool-jpg)")" "$(mb view-jpg-logfile)" ""
+    kinds+=(logfile)
   fi
-  row "1 ref decode alone $f ($jpgs djpeg, $pngs png)" "$(wall "decode-$f")" "1.00" "" "$(mb "decode-$f")" ""
-  row "1 ref mutool draw $f cbz" "$(wall "mutool-$f")" "" "1.00" "$(mb "mutool-$f")" ""
+  run_cases
+  for kind in "${kinds[@]}"; do
+    label="1 page $f $kind"
+    [ "$kind" = logfile ] && label="1 page jpg folder, standard error into a file"
+    v=$(wall "view-$f-$kind")
+    row "$label" "$v" "$(ratio "$v" "$(wall "decode-$f")")" \
+        "$(ratio "$(cpu "view-$f-$kind")" "$(cpu "decode-$f")")" \
+        "$(ratio "$v" "$(wall "mutool-$f")")" "$(mb "view-$f-$kind")" ""
+  done
+  row "1 ref decode alone $f ($jpgs djpeg, $pngs png)" "$(wall "decode-$f")" "1.00" "1.00" "" "$(mb "decode-$f")" ""
+  row "1 ref mutool draw $f cbz" "$(wall "mutool-$f")" "" "" "1.00" "$(mb "mutool-$f")" ""
+  if [ $f = jpg ]; then
+    row "1 ref   of which $N djpeg process starts (16x16 page)" "$(wall djpeg-starts)" \
+        "$(ratio "$(wall djpeg-starts)" "$(wall decode-jpg)")" "$(ratio "$(cpu djpeg-starts)" "$(cpu decode-jpg)")" "" "" ""
+  fi
 done
 
 # ---- row 2: open and first page of a 1000-page CBZ
@@ -171,14 +203,16 @@ cat >"$work/unzip-decode.sh" <<EOF
 unzip -l "$big" >/dev/null && unzip -p "$big" page0001.jpg | djpeg -grayscale -outfile /dev/null
 EOF
 chmod +x "$work/unzip-decode.sh"
-time_runs open-1000 "${grey_screen[@]}" LMQ_SCRIPT="$work/empty" "$viewer" "$big"
-time_runs unzip-1000 "$work/unzip-decode.sh"
-time_runs mutool-1000 mutool draw -q -c gray -w 1072 -h 1448 -F pgm -o /dev/null "$big" 1
+add_case open-1000 "${grey_screen[@]}" LMQ_SCRIPT="$work/empty" "$viewer" "$big"
+add_case unzip-1000 "$work/unzip-decode.sh"
+add_case mutool-1000 mutool draw -q -c gray -w 1072 -h 1448 -F pgm -o /dev/null "$big" 1
+run_cases
 v=$(wall open-1000)
 row "2 open 1000-page cbz, first page" "$v" "$(ratio "$v" "$(wall unzip-1000)")" \
+    "$(ratio "$(cpu open-1000)" "$(cpu unzip-1000)")" \
     "$(ratio "$v" "$(wall mutool-1000)")" "$(mb open-1000)" ""
-row "2 ref unzip -l + one djpeg" "$(wall unzip-1000)" "1.00" "" "$(mb unzip-1000)" ""
-row "2 ref mutool draw page 1" "$(wall mutool-1000)" "" "1.00" "$(mb mutool-1000)" ""
+row "2 ref unzip -l + one djpeg" "$(wall unzip-1000)" "1.00" "1.00" "" "$(mb unzip-1000)" ""
+row "2 ref mutool draw page 1" "$(wall mutool-1000)" "" "" "1.00" "$(mb mutool-1000)" ""
 
 # ---- row 3: a turn to a prefetched page, inside one process
 echo "bench: row 3, turns to prefetched pages" >&2
@@ -188,8 +222,8 @@ for case in "jpg folder:$books/jpg/page001.jpg" "png folder:$books/png/page001.p
   root=$(mktemp -d "$work/root.XXXXXX")
   read -r turn load < <(LMQ_ROOT="$root" "${grey_screen[@]}" "$build/turn_bench" "$book" 30 2>/dev/null)
   rm -rf "$root"
-  row "3 turn to prefetched page, $label (ms)" "$turn" "$(ratio "$turn" "$load")" "" "" ""
-  row "3 ref one page load, $label (ms)" "$load" "1.00" "" "" ""
+  row "3 turn to prefetched page, $label (ms)" "$turn" "$(ratio "$turn" "$load")" "" "" "" ""
+  row "3 ref one page load, $label (ms)" "$load" "1.00" "" "" "" ""
 done
 
 # ---- rows 4 and 5: detectors, adjustment and stretching
@@ -201,25 +235,26 @@ for depth in 8 24; do
   rm -rf "$root"
 done
 hot() { awk -v k="$1" '$1 == k { print $2 }' "$work/hot$2"; }
-row "4 panel detection 2000x3000 (Mpixel/s)" "$(hot panels 8)" "" "" "" ""
-row "4 margins, content near edges (Mpixel/s)" "$(hot margins_content 8)" "" "" "" ""
-row "4 margins, blank page (Mpixel/s)" "$(hot margins_blank 8)" "" "" "" ""
-row "5 ModifyImage 8-bit 1600x2400 (Mpixel/s)" "$(hot modify_8 8)" "" "" "" ""
-row "5 ModifyImage 24-bit 1600x2400 (Mpixel/s)" "$(hot modify_24 8)" "" "" "" ""
-row "5 StretchBitmap 1600x2400 to 1072x1448, 8-bit (ms)" "$(hot stretch_8 8)" "" "" "" ""
-row "5 StretchBitmap 1600x2400 to 1072x1448, 24-bit (ms)" "$(hot stretch_24 24)" "" "" "" ""
+row "4 panel detection 2000x3000 (Mpixel/s)" "$(hot panels 8)" "" "" "" "" ""
+row "4 margins, content near edges (Mpixel/s)" "$(hot margins_content 8)" "" "" "" "" ""
+row "4 margins, blank page (Mpixel/s)" "$(hot margins_blank 8)" "" "" "" "" ""
+row "5 ModifyImage 8-bit 1600x2400 (Mpixel/s)" "$(hot modify_8 8)" "" "" "" "" ""
+row "5 ModifyImage 24-bit 1600x2400 (Mpixel/s)" "$(hot modify_24 8)" "" "" "" "" ""
+row "5 StretchBitmap 1600x2400 to 1072x1448, 8-bit (ms)" "$(hot stretch_8 8)" "" "" "" "" ""
+row "5 StretchBitmap 1600x2400 to 1072x1448, 24-bit (ms)" "$(hot stretch_24 24)" "" "" "" "" ""
 
 # ---- row 6: peak memory paging 100 colour pages at depth 8 and 24
 echo "bench: row 6, peak memory" >&2
 colour="$books/colour/$(first_page "$books/colour")"
-time_runs mem8 "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$colour"
-time_runs mem24 env LMQ_SCREEN=1072x1448x24 LMQ_SOFTWARE_VERSION=U801.2.1.1 \
+add_case mem8 "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$colour"
+add_case mem24 env LMQ_SCREEN=1072x1448x24 LMQ_SOFTWARE_VERSION=U801.2.1.1 \
   LMQ_SCRIPT="$next_script" "$viewer" "$colour"
+run_cases
 budget() { # three cached pages of depth $1, the screen and 16 MB, in MB
   awk -v d="$1" -v w=$W -v h=$H 'BEGIN { printf "%.1f", (3 * w * h * d / 8 + 1072 * 1448 * d / 8) / 1048576 + 16 }'
 }
-row "6 peak memory, colour pages at depth 8 (MB; budget $(budget 8))" "$(wall mem8)" "" "" "$(mb mem8)" ""
-row "6 peak memory, colour pages at depth 24 (MB; budget $(budget 24))" "$(wall mem24)" "" "" "$(mb mem24)" ""
+row "6 peak memory, colour pages at depth 8 (MB; budget $(budget 8))" "$(wall mem8)" "" "" "" "$(mb mem8)" ""
+row "6 peak memory, colour pages at depth 24 (MB; budget $(budget 24))" "$(wall mem24)" "" "" "" "$(mb mem24)" ""
 
 # ---- instruction counts (stable across machines): 10 pages
 if [ "$callgrind" = 1 ] && command -v valgrind >/dev/null; then
@@ -236,9 +271,9 @@ if [ "$callgrind" = 1 ] && command -v valgrind >/dev/null; then
     else
       ri=$(instructions "r$f" "$build/png_decode" "$ten"/png/*.png)
     fi
-    row "1 page 10 $f pages, folder (Minstr)" "" "$(ratio "$vi" "$ri")" "" "" "$vi"
-    row "1   of which the diagnostic log (Minstr)" "" "" "" "" "$(cat "$work/log.v$f")"
-    row "1 ref decode alone 10 $f pages (Minstr)" "" "1.00" "" "" "$ri"
+    row "1 page 10 $f pages, folder (Minstr)" "" "$(ratio "$vi" "$ri")" "" "" "" "$vi"
+    row "1   of which the diagnostic log (Minstr)" "" "" "" "" "" "$(cat "$work/log.v$f")"
+    row "1 ref decode alone 10 $f pages (Minstr)" "" "1.00" "" "" "" "$ri"
   done
 fi
 
@@ -246,6 +281,6 @@ fi
 echo
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); runs per case: $runs"
 {
-  echo "case|median wall s (row 3: ms; rows 4-5: figure)|ratio to reference|ratio to mutool|peak MB|Minstr|"
+  echo "case|median wall s (row 3: ms; rows 4-5: figure)|ratio to reference|CPU-time ratio|ratio to mutool|peak MB|Minstr|"
   printf '%s\n' "${rows[@]}"
 } | column -t -s '|'

@@ -4,6 +4,7 @@
 #include "archive/c7z_handler.h"
 
 #include <cerrno>
+#include <optional>
 #include <unistd.h>
 
 #include "app/log.h"
@@ -11,6 +12,14 @@
 #include "archive/wide_names.h"
 #include "image/image_type.h"
 #include "platform/inkview.h"
+
+namespace {
+
+// How long one page may take to arrive from the streaming helper, the entries it passes over
+// included, before the helper is stopped and the page counts as damaged.
+constexpr int kHelperTimeoutMs = 60 * 1000;
+
+} // namespace
 
 C7zHandler::C7zHandler(std::string output_folder) : ArchiveHandler(std::move(output_folder)) {
     if (!library_.Init()) log_printf("C7z Init failed");
@@ -23,36 +32,56 @@ C7zHandler::~C7zHandler() {
 }
 
 void C7zHandler::close_archive() {
+    // The helper reads the archive: it goes first.
+    c7z_stream_stop(stream_);
     if (archive_) {
         archive_->Close();
         delete archive_;
         archive_ = nullptr;
     }
     input_.reset();
+    for (char &c : password_given_) c = '\0';
     password_given_.clear();
-    clear_cache(lookahead_);
 }
 
-bool C7zHandler::extract_with_lookahead(const C7ZipArchiveItem &item, LmqOutStream &out) {
-    // What an earlier pass kept is dropped before this one allocates.
-    clear_cache(lookahead_);
-    std::vector<const C7ZipArchiveItem *> ahead = choose_lookahead(*archive_, item);
-    std::vector<std::unique_ptr<MemoryOutStream>> buffers;
-    std::vector<C7ZipExtraOutput> extras;
-    for (const C7ZipArchiveItem *a : ahead) {
-        buffers.push_back(std::make_unique<MemoryOutStream>(static_cast<size_t>(a->GetSize())));
-        C7ZipExtraOutput extra;
-        extra.index = a->GetArchiveIndex();
-        extra.out = buffers.back().get();
-        extras.push_back(extra);
+C7zHandler::Outcome C7zHandler::extract(const C7ZipArchiveItem &item,
+                                        std::optional<LmqOutStream> &out,
+                                        const std::string &path) {
+    const unsigned int index = item.GetArchiveIndex();
+    // A helper behind the entry, past it, in another block or with an older password is of no
+    // use: a new one starts at the entry when the entry begins a stretch of its block.
+    if (stream_.password_generation != passwords_given_ || !c7z_stream_delivers(stream_, index)) {
+        c7z_stream_stop(stream_);
+        std::vector<unsigned int> entries = c7z_block_entries(*archive_, index);
+        if (entries.size() > 1)
+            c7z_stream_start(stream_, *archive_, *input_, std::move(entries), passwords_given_);
     }
-    bool ok = archive_->Extract(&item, &out, extras);
-    if (!ok) return false;
-    for (size_t i = 0; i < extras.size(); ++i) {
-        if (!extras[i].ok || !buffers[i]->complete()) continue;
-        lookahead_.entries.push_back(LookaheadEntry{extras[i].index, buffers[i]->take()});
+    if (c7z_stream_delivers(stream_, index)) {
+        switch (c7z_stream_take(stream_, index, *out, kHelperTimeoutMs)) {
+        case C7zTake::intact:
+            return out->close() ? Outcome::intact : Outcome::failed;
+        case C7zTake::need_password:
+            return Outcome::need_password;
+        case C7zTake::damaged:
+        case C7zTake::output_failed:
+        case C7zTake::timed_out:
+            return Outcome::failed;
+        case C7zTake::broken:
+            // The helper died or broke its stream: the entry is extracted here once, into a
+            // file made afresh.
+            log_printf("7z reader: helper failed on entry %u, extracting it directly", index);
+            out->close();
+            out.reset();
+            out.emplace(path);
+            if (!out->is_open()) return Outcome::failed;
+            break;
+        }
     }
-    return true;
+    bool ok = archive_->Extract(&item, &*out);
+    if (!out->close()) ok = false;
+    if (ok) return Outcome::intact;
+    return library_.GetLastError() == lib7zip::LIB7ZIP_NEED_PASSWORD ? Outcome::need_password
+                                                                     : Outcome::failed;
 }
 
 int C7zHandler::Open7z(const std::string &archive_path, std::vector<std::string> &names) {
@@ -101,6 +130,7 @@ int C7zHandler::Unpack7zFile(const std::string &entry_name, std::string &path) {
     if (!password_.empty() && (!archive_->IsPasswordSet() || password_ != password_given_)) {
         archive_->SetArchivePassword(utf8_to_utf16_units(password_));
         password_given_ = password_;
+        ++passwords_given_;
     }
     if (!prepare_output_path(output_folder_, entry_name, path)) return 0;
 
@@ -117,30 +147,22 @@ int C7zHandler::Unpack7zFile(const std::string &entry_name, std::string &path) {
             path.clear();
             return 1;
         }
-        LmqOutStream out(path);
-        if (!out.is_open()) {
+        std::optional<LmqOutStream> out;
+        out.emplace(path);
+        if (!out->is_open()) {
             show_archive_message("Unpack7zFile: couldn't open output file %s: error = %d\n",
-                                 path.c_str(), static_cast<int>(-out.written()));
+                                 path.c_str(), static_cast<int>(-out->written()));
             path.clear();
             return 0;
         }
         int result = 0;
-        bool ok = true;
-        std::string cached;
-        if (take_cached(lookahead_, i, cached)) {
-            unsigned int done = 0;
-            ok = cached.empty() ||
-                 (out.Write(cached.data(), static_cast<unsigned int>(cached.size()), &done) == 0 &&
-                  done == cached.size());
-        } else {
-            ok = extract_with_lookahead(*item, out);
-        }
-        if (!out.close()) ok = false;
-        if (!ok) {
+        Outcome outcome = extract(*item, out, path);
+        out.reset();
+        if (outcome != Outcome::intact) {
             // Whatever reached the file before the failure was found is not kept.
             unlink(path.c_str());
             path.clear();
-            if (library_.GetLastError() == lib7zip::LIB7ZIP_NEED_PASSWORD) {
+            if (outcome == Outcome::need_password) {
                 show_archive_message("%s", GetLangText("@PasswordNotMatch"));
                 result = 1;
             }

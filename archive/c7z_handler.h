@@ -1,13 +1,15 @@
 // The reader of 7z and CB7 books, and of plain TAR and CBT books, over the 7-Zip codec plug-in
 // (through the client layer of archive/sevenzip/). Entries are listed by name; one entry is
-// extracted per page through an LmqOutStream. In a solid block, the pages after the one asked
-// for are decoded in the same pass and kept in a small look-ahead (archive/c7z_lookahead.h).
+// extracted per page through an LmqOutStream. A page of a solid block comes from a helper that
+// decodes the rest of the block once and streams it (archive/c7z_stream.h), so that reading
+// forward does not decode the block from its start for every page.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "archive/archive_handler.h"
-#include "archive/c7z_lookahead.h"
+#include "archive/c7z_stream.h"
 #include "archive/lmq_streams.h"
 #include "archive/sevenzip/lib7zip.h"
 
@@ -28,16 +30,24 @@ public:
 
     // The open archive (null before Open7z), for its work counters.
     const C7ZipArchive *archive() const { return archive_; }
-    const LookaheadCache &lookahead() const { return lookahead_; }
+    // The streaming helper of solid blocks (its pid, its entries, how many were started).
+    const C7zStream &stream() const { return stream_; }
 
 private:
+    // How an extraction ended: the entry written whole, failed, or failed for its password.
+    enum class Outcome { intact, failed, need_password };
+
     void close_archive();
-    // Extracts item to out, filling the look-ahead from the same pass; the pass's result.
-    bool extract_with_lookahead(const C7ZipArchiveItem &item, LmqOutStream &out);
+    // Extracts the item at path through the streaming helper when its block is streamed, else
+    // (or when the helper failed) in this process.
+    // out is open on path; it may be made afresh there for a retry.
+    Outcome extract(const C7ZipArchiveItem &item, std::optional<LmqOutStream> &out,
+                    const std::string &path);
 
     C7ZipLibrary library_;
     C7ZipArchive *archive_ = nullptr;
     std::unique_ptr<LmqInStream> input_;
     std::string password_given_; // the password last handed to the archive
-    LookaheadCache lookahead_;
+    uint64_t passwords_given_ = 0; // how many times a password was handed to it
+    C7zStream stream_;
 };

@@ -3,6 +3,7 @@
 #include "archive/lmq_streams.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -60,6 +61,27 @@ LmqInStream::LmqInStream(const std::string &path) : path_(path) {
 LmqInStream::~LmqInStream() {
     if (file_) std::fclose(file_);
 }
+
+bool LmqInStream::reopen_private() {
+    int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (file_) {
+        // The shared description is first replaced under the old stream, so that nothing its
+        // closing does (a position sync, say) reaches the other process.
+        int old = fileno(file_);
+        if (old >= 0) dup2(fd, old);
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    file_ = fdopen(fd, "rb");
+    if (!file_) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+int LmqInStream::descriptor() const { return file_ ? fileno(file_) : -1; }
 
 std::wstring LmqInStream::GetExt() const { return extension_; }
 

@@ -23,6 +23,14 @@ public:
     // could not be opened; always 0.
     int GetSize(uint64_t *size) override;
 
+    // Gives the stream an open file description of its own on the same file: a forked process
+    // calls this before it reads, so that it never moves the file position it shared with the
+    // process it was forked from. False when the file cannot be opened again: the stream is then
+    // left as it was and must not be read from in the forked process.
+    bool reopen_private();
+    // The descriptor under the stream's file; -1 without one.
+    int descriptor() const;
+
 private:
     FILE *file_ = nullptr;
     std::string path_;

@@ -122,8 +122,10 @@ class ExtractCallback final : public IArchiveExtractCallback, public ICryptoGetT
                               private RefCounted {
 public:
     ExtractCallback(const Plugin &plugin, std::vector<ExtractTarget> &targets,
-                    const std::wstring *password, uint64_t &decoded)
-        : plugin_(plugin), targets_(targets), password_(password), decoded_(decoded) {}
+                    const std::wstring *password, uint64_t &decoded,
+                    C7ZipItemJudged judged = nullptr, void *context = nullptr)
+        : plugin_(plugin), targets_(targets), password_(password), decoded_(decoded),
+          judged_(judged), context_(context) {}
     HRESULT QueryInterface(const GUID &iid, void **out) override {
         if (is_unknown_or(iid, kIID_IArchiveExtractCallback) || same_guid(iid, kIID_IProgress)) {
             *out = static_cast<IArchiveExtractCallback *>(this);
@@ -159,6 +161,8 @@ public:
         if (current_) {
             current_->result_known = true;
             current_->op_result = op_result;
+            if (judged_ && !judged_(context_, current_->index, current_->streamed, op_result))
+                return kE_ABORT;
         }
         return kS_OK;
     }
@@ -173,6 +177,8 @@ private:
     std::vector<ExtractTarget> &targets_;
     const std::wstring *password_;
     uint64_t &decoded_;
+    C7ZipItemJudged judged_;
+    void *context_;
     ExtractTarget *current_ = nullptr;
     bool asked_ = false;
 };
@@ -329,8 +335,14 @@ bool C7ZipArchive::Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out) {
     return Extract(item, out, none);
 }
 
+bool C7ZipArchive::Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out,
+                           std::vector<C7ZipExtraOutput> &extras) {
+    return Extract(item, out, extras, nullptr, nullptr);
+}
+
 LMQ7Z_FOREIGN_CALLS bool C7ZipArchive::Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out,
-                                               std::vector<C7ZipExtraOutput> &extras) {
+                                               std::vector<C7ZipExtraOutput> &extras,
+                                               C7ZipItemJudged judged, void *context) {
     *last_error_ = lib7zip::LIB7ZIP_UNKNOWN_ERROR;
     for (C7ZipExtraOutput &e : extras) e.ok = false;
     if (!archive_ || !item || !out || item->GetArchiveIndex() >= count_) return false;
@@ -353,7 +365,7 @@ LMQ7Z_FOREIGN_CALLS bool C7ZipArchive::Extract(const C7ZipArchiveItem *item, C7Z
         targets[i].out = adapters[i].get();
     }
     ExtractCallback callback(*plugin_, targets, password_set_ ? &password_ : nullptr,
-                             items_decoded_);
+                             items_decoded_, judged, context);
     ++extract_calls_;
     HRESULT hr = archive_->Extract(indices.data(), static_cast<uint32_t>(indices.size()), 0,
                                    &callback);

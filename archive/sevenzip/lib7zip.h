@@ -77,6 +77,11 @@ struct C7ZipExtraOutput {
     bool ok = false;
 };
 
+// Told of every item of a pass as the plug-in judges it, in the order decoded: its archive index,
+// whether its bytes went to its stream, and the plug-in's operation result (0 intact). Returning
+// false stops the pass.
+using C7ZipItemJudged = bool (*)(void *context, unsigned int index, bool streamed, int op_result);
+
 class C7ZipArchive {
 public:
     ~C7ZipArchive();
@@ -95,6 +100,9 @@ public:
     // the extras never change it.
     bool Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out,
                  std::vector<C7ZipExtraOutput> &extras);
+    // The same, telling judged of each item of the pass as soon as its result is known.
+    bool Extract(const C7ZipArchiveItem *item, C7ZipOutStream *out,
+                 std::vector<C7ZipExtraOutput> &extras, C7ZipItemJudged judged, void *context);
     // Work done by the plug-in so far: Extract calls, and items it went through (decoded to be
     // written or decoded only to reach a later one in a solid block).
     uint64_t ExtractCalls() const { return extract_calls_; }

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/log.h"
 #include "archive/archive_handler.h"
 #include "archive/c7z_handler.h"
+#include "archive/c7z_stream.h"
+#include "archive/lmq_streams.h"
 #include "tests/archive/archive_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -249,8 +256,8 @@ TEST_F(SevenZipReader, StreamOperationsAreLogged) {
 
 } // namespace
 
-// The look-ahead of solid books: the pages after the one asked for are decoded in the same
-// pass and kept in memory, so reading forward does not decode the block again for every page.
+// Solid books: a page of a solid block comes from a helper process that decodes the rest of the
+// block once and streams it, so reading forward costs one decode of the block in all.
 namespace {
 
 // Bytes that pass for a picture, of about size bytes, different for every seed.
@@ -275,10 +282,52 @@ std::vector<Entry> book_pages(int count, size_t size) {
     return pages;
 }
 
+// Descriptors this process has open.
+int open_descriptors() {
+    int count = 0;
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir) return -1;
+    while (dirent *e = readdir(dir))
+        if (e->d_name[0] != '.') ++count;
+    closedir(dir);
+    return count - 1; // the listing's own
+}
+
+// The file position of this process's descriptor open on path, from /proc; -1 when none is.
+long long position_of_open_file(const std::string &path) {
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir) return -1;
+    long long pos = -1;
+    while (dirent *e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        char target[4096];
+        std::string link = std::string("/proc/self/fd/") + e->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0 || std::string(target, static_cast<size_t>(n)) != path) continue;
+        std::string info = lmqtest::read_file(std::string("/proc/self/fdinfo/") + e->d_name);
+        pos = std::atoll(info.c_str() + info.find("pos:") + 4);
+    }
+    closedir(dir);
+    return pos;
+}
+
+// An entry's bytes kept in memory.
+struct MemoryOut : C7ZipOutStream {
+    std::string bytes;
+    int Write(const void *data, unsigned int size, unsigned int *processed) override {
+        bytes.append(static_cast<const char *>(data), size);
+        if (processed) *processed = size;
+        return 0;
+    }
+    int Seek(int64_t, unsigned int, uint64_t *) override { return 1; }
+    int SetSize(uint64_t) override { return 0; }
+};
+
 class SolidBook : public SevenZipReader {
 protected:
     C7zHandler &reader() { return dynamic_cast<C7zHandler &>(*reader_); }
     const C7ZipArchive &archive() { return *reader().archive(); }
+    uint64_t starts() { return reader().stream().starts; }
     // Extracts the entry and compares it with the expected bytes; the file is removed after,
     // as the page loader does.
     void expect_page(const Entry &page) {
@@ -290,60 +339,61 @@ protected:
     }
 };
 
-TEST_F(SolidBook, ReadingForwardDecodesTheBlockOncePerFewPages) {
+TEST_F(SolidBook, ReadingForwardDecodesTheBlockOnce) {
     const int count = 12;
     std::vector<Entry> pages = book_pages(count, 20000);
     std::vector<Entry> entries = pages;
-    entries.push_back({"vol/notes.txt", "not a page"});
+    entries.insert(entries.begin() + 5, Entry{"vol/notes.txt", "not a page"});
     std::string path = seven(entries); // 7z's defaults: one solid block
     open_sorted(path);
     for (const Entry &page : pages) expect_page(page);
-
-    // Every pass takes the page asked for and the next ones: one pass per 1 + look-ahead pages
-    // (without the look-ahead: one per page, 78 items decoded).
-    const uint64_t passes = (count + kLookaheadMaxEntries) / (kLookaheadMaxEntries + 1);
-    EXPECT_EQ(archive().ExtractCalls(), passes);
-    EXPECT_LT(archive().ItemsDecoded(), uint64_t{count} * 3);
+    // One helper made every page; nothing was decoded here, and the helper is gone after the
+    // last page.
+    EXPECT_EQ(starts(), 1u);
+    EXPECT_EQ(archive().ExtractCalls(), 0u);
+    EXPECT_EQ(reader().stream().pid, -1);
     EXPECT_TRUE(archtest::messages().empty());
 }
 
-TEST_F(SolidBook, JumpsBackAndPagesAskedTwiceComeOutWhole) {
+TEST_F(SolidBook, JumpsBackAndForwardGiveTheRightPages) {
     std::vector<Entry> pages = book_pages(10, 5000);
     std::string path = seven(pages);
     open_sorted(path);
-    // Forward into the look-ahead, back before it, the same page twice (it left the cache
-    // when it was served), the last page, then the ones the first pass kept.
-    for (int i : {4, 5, 1, 1, 2, 9, 9, 6, 7, 0, 3, 8})
-        expect_page(pages[static_cast<size_t>(i)]);
-    EXPECT_LE(reader().lookahead().entries.size(), kLookaheadMaxEntries);
+    struct Step {
+        int page;
+        uint64_t starts;   // helpers started so far
+        uint64_t extracts; // extractions run in this process so far
+    };
+    const Step steps[] = {
+        {0, 1, 0}, {5, 1, 0}, // forward past the pages between: the same stream
+        {6, 1, 0}, {2, 2, 0}, // back: a new helper from there
+        {3, 2, 0}, {9, 2, 0}, // far ahead within the stream
+        {9, 2, 1},            // the last page again: nothing after it to stream
+        {1, 3, 1}, {1, 4, 1}, // the same page twice: the stream had passed it
+        {8, 4, 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.page);
+        expect_page(pages[static_cast<size_t>(s.page)]);
+        EXPECT_EQ(starts(), s.starts);
+        EXPECT_EQ(archive().ExtractCalls(), s.extracts);
+    }
 }
 
-TEST_F(SolidBook, LookAheadStaysWithinItsBudget) {
-    // Each page is three eighths of the budget: two fit beside the one asked for, a third not.
-    const size_t size = kLookaheadBudgetBytes * 3 / 8;
-    std::vector<Entry> pages = book_pages(5, size);
-    std::string path = seven(pages, {"-mx=1"});
-    open_sorted(path);
-    expect_page(pages[0]);
-    EXPECT_EQ(reader().lookahead().entries.size(), 2u);
-    EXPECT_LE(cached_bytes(reader().lookahead()), kLookaheadBudgetBytes);
-    for (size_t i = 1; i < pages.size(); ++i) expect_page(pages[i]);
-    EXPECT_EQ(archive().ExtractCalls(), 2u);
-}
-
-// Where decoding ahead does not pay (each entry on its own) or must not happen (encrypted),
-// every page is one pass of its own and nothing is kept.
-TEST_F(SolidBook, NoLookAheadForSeparateEntriesOrEncryptedBooks) {
+// Each entry on its own (non-solid 7z, tar) is extracted here, one pass per page, no helper;
+// an encrypted solid book with its password streams like any other.
+TEST_F(SolidBook, WhatIsStreamed) {
     std::vector<Entry> pages = book_pages(6, 3000);
     struct Case {
         const char *what;
         std::vector<std::string> options;
         const char *name;
+        uint64_t starts;
     };
     const Case cases[] = {
-        {"non-solid 7z", {"-ms=off"}, "book.cb7"},
-        {"solid, encrypted", {"-pSecret"}, "book.cb7"},
-        {"tar", {}, "book.cbt"},
+        {"non-solid 7z", {"-ms=off"}, "book.cb7", 0},
+        {"tar", {}, "book.cbt", 0},
+        {"solid, encrypted", {"-pSecret"}, "book.cb7", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,14 +409,9 @@ TEST_F(SolidBook, NoLookAheadForSeparateEntriesOrEncryptedBooks) {
         reader_ = make_archive_handler(ArchiveFormat::sevenzip, out_);
         reader_->set_password("Secret");
         open_sorted(path);
-        for (const Entry &page : pages) {
-            expect_page(page);
-            EXPECT_TRUE(reader().lookahead().entries.empty());
-        }
-        EXPECT_EQ(archive().ExtractCalls(), pages.size());
-        EXPECT_EQ(archive().ItemsDecoded(), c.options == std::vector<std::string>{"-pSecret"}
-                                                ? uint64_t{21} // solid: 1 + 2 + ... + 6
-                                                : uint64_t{6});
+        for (const Entry &page : pages) expect_page(page);
+        EXPECT_EQ(starts(), c.starts);
+        EXPECT_EQ(archive().ExtractCalls(), c.starts ? 0u : pages.size());
     }
 }
 
@@ -379,6 +424,75 @@ TEST_F(SolidBook, EncryptedSolidBookKeepsItsPasswordSteps) {
     archtest::begin_messages();
     archtest::expect_password_steps(*reader_, out_, "p1.jpg", "TopSecret", named[0].data);
     for (size_t i = 1; i < named.size(); ++i) expect_page(named[i]);
+    // The wrong password's helper was stopped; the right one's made all the pages.
+    EXPECT_EQ(starts(), 2u);
+    EXPECT_EQ(archive().ExtractCalls(), 0u);
+}
+
+// A book far larger than the channel's buffer, so that the helper is caught in mid-stream.
+TEST_F(SolidBook, HelperKilledMidStreamNeverGivesWrongBytes) {
+    std::vector<Entry> pages = book_pages(10, 600000);
+    std::string path = seven(pages, {"-mx=1"});
+    open_sorted(path);
+    expect_page(pages[0]);
+    const pid_t helper = reader().stream().pid;
+    ASSERT_GT(helper, 0);
+    usleep(100 * 1000); // let it fill the channel and block in the middle of a page
+    ASSERT_EQ(kill(helper, SIGKILL), 0);
+    // The page the dead helper owed is extracted here; the next ones come from a new helper.
+    for (size_t i = 1; i < pages.size(); ++i) expect_page(pages[i]);
+    EXPECT_EQ(archive().ExtractCalls(), 1u);
+    EXPECT_EQ(starts(), 2u);
+    EXPECT_TRUE(archtest::messages().empty());
+}
+
+TEST_F(SolidBook, HelperKeepsItsOwnFilePositionAndLeavesNothingBehind) {
+    std::vector<Entry> pages = book_pages(6, 400000);
+    std::string path = seven(pages, {"-mx=1"});
+    const int descriptors = open_descriptors();
+    open_sorted(path);
+    const long long position = position_of_open_file(path);
+    ASSERT_GE(position, 0);
+    expect_page(pages[0]);
+    expect_page(pages[1]);
+    const pid_t helper = reader().stream().pid;
+    ASSERT_GT(helper, 0);
+    usleep(50 * 1000);
+    // The helper has read well into the archive, through a description of its own.
+    EXPECT_EQ(position_of_open_file(path), position);
+    reader_.reset();
+    int status = 0;
+    EXPECT_EQ(waitpid(helper, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child is left";
+    EXPECT_EQ(open_descriptors(), descriptors);
+}
+
+TEST_F(SolidBook, HelperOverItsTimeLimitIsStopped) {
+    std::vector<Entry> pages = book_pages(4, 400000);
+    std::string path = seven(pages, {"-mx=1"});
+    C7ZipLibrary library;
+    ASSERT_TRUE(library.Init());
+    LmqInStream input(path);
+    C7ZipArchive *archive = nullptr;
+    ASSERT_TRUE(library.OpenArchive(&input, &archive));
+    std::vector<unsigned int> entries = c7z_block_entries(*archive, 0);
+    ASSERT_EQ(entries.size(), pages.size());
+    C7zStream stream;
+    ASSERT_TRUE(c7z_stream_start(stream, *archive, input, entries, 0));
+    const pid_t helper = stream.pid;
+    ASSERT_EQ(kill(helper, SIGSTOP), 0);
+    MemoryOut out;
+    EXPECT_EQ(c7z_stream_take(stream, 1, out, 300), C7zTake::timed_out);
+    EXPECT_EQ(stream.pid, -1);
+    EXPECT_EQ(stream.channel, -1);
+    EXPECT_EQ(kill(helper, 0), -1) << "the stopped helper was not reaped";
+    // A fresh helper answers.
+    ASSERT_TRUE(c7z_stream_start(stream, *archive, input, entries, 0));
+    EXPECT_EQ(c7z_stream_take(stream, 2, out, 10000), C7zTake::intact);
+    EXPECT_EQ(out.bytes, pages[2].data);
+    c7z_stream_stop(stream);
+    delete archive;
 }
 
 void put_le32(std::string &bytes, size_t at, uint32_t v) {
@@ -400,7 +514,7 @@ uint32_t crc32_of(const std::string &data) {
     return ~crc;
 }
 
-TEST_F(SolidBook, EntryFailingItsCheckIsNeitherKeptNorServed) {
+TEST_F(SolidBook, EntryFailingItsCheckIsNotServed) {
     // One compressed block, headers uncompressed: the third page's recorded CRC is changed, so
     // that page alone fails its check while its bytes decode.
     std::vector<Entry> pages = book_pages(5, 2000);
@@ -423,11 +537,6 @@ TEST_F(SolidBook, EntryFailingItsCheckIsNeitherKeptNorServed) {
     open_sorted(path);
 
     expect_page(pages[0]);
-    // The pages after it were kept, the damaged one not.
-    std::vector<unsigned int> kept;
-    for (const LookaheadEntry &e : reader().lookahead().entries) kept.push_back(e.index);
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<unsigned int>{1, 3, 4}));
     expect_page(pages[1]);
     archtest::begin_messages();
     std::string out;
@@ -437,6 +546,9 @@ TEST_F(SolidBook, EntryFailingItsCheckIsNeitherKeptNorServed) {
     EXPECT_TRUE(archtest::messages().empty());
     expect_page(pages[3]);
     expect_page(pages[4]);
+    // The damaged page did not end the stream.
+    EXPECT_EQ(starts(), 1u);
+    EXPECT_EQ(archive().ExtractCalls(), 0u);
 }
 
 } // namespace

@@ -82,3 +82,38 @@ TEST(LmqStreams, OutputCountsWrittenBytes) {
 }
 
 } // namespace
+
+namespace {
+
+// A reopened stream reads the same file through a description of its own: the position it
+// shared before is left where it was, whatever the stream reads and seeks after.
+TEST(LmqStreams, ReopenedStreamHasItsOwnFilePosition) {
+    archtest::prepare_process();
+    std::string path = lmqtest::make_temp_dir("lmq-reopen") + "/book.cb7";
+    std::string bytes;
+    for (int i = 0; i < 70000; ++i) bytes += static_cast<char>('a' + i % 26);
+    lmqtest::write_file(path, bytes);
+
+    LmqInStream in(path);
+    char buffer[16] = {};
+    unsigned int n = 0;
+    ASSERT_EQ(in.Read(buffer, 10, &n), 0);
+    const int shared = dup(in.descriptor());
+    ASSERT_GE(shared, 0);
+    const off_t before = lseek(shared, 0, SEEK_CUR);
+
+    ASSERT_TRUE(in.reopen_private());
+    EXPECT_NE(in.descriptor(), -1);
+    uint64_t pos = 0;
+    ASSERT_EQ(in.Seek(65000, 0, &pos), 0);
+    ASSERT_EQ(in.Read(buffer, 4, &n), 0);
+    EXPECT_EQ(std::string(buffer, n), bytes.substr(65000, 4));
+    EXPECT_EQ(lseek(shared, 0, SEEK_CUR), before);
+    close(shared);
+
+    LmqInStream missing(path + ".gone");
+    EXPECT_FALSE(missing.reopen_private());
+    EXPECT_EQ(missing.descriptor(), -1);
+}
+
+} // namespace

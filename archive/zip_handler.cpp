@@ -1,6 +1,6 @@
 // ZIP and CBZ books. Listing reads the first 8 bytes of every entry and keeps those that are
 // pictures by content (by name when the entry cannot be read); extraction writes an entry's
-// bytes with one read call into a mapping of a freshly created output file.
+// bytes through one buffer into a freshly created output file.
 #include "archive/zip_handler.h"
 
 #include <cerrno>
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <zip.h>
@@ -25,16 +24,24 @@ bool is_wrong_or_missing_password(int zip_error_code) {
     return zip_error_code == ZIP_ER_NOPASSWD || zip_error_code == ZIP_ER_WRONGPASSWD;
 }
 
-// Reads up to size bytes of an open entry into buffer, the whole count in one call where the
-// source gives it; returns the bytes read, -1 on a read error.
-long long read_entry(zip_file_t *entry, void *buffer, zip_uint64_t size) {
-    zip_int64_t n = zip_fread(entry, buffer, size);
-    return n < 0 ? -1 : static_cast<long long>(n);
+// Writes size bytes at data to fd, resuming after interruptions and partial writes.
+bool write_all(int fd, const char *data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
-// Copies an entry through a small buffer when the output cannot be mapped (a large page on a
-// 32-bit reader whose address space is fragmented).
-long long copy_entry(zip_file_t *entry, int fd, zip_uint64_t size) {
+// Writes the open entry of size bytes into fd through one buffer with plain writes; the bytes
+// actually read, -1 on failure. Plain writes leave the blocks to the file system's delayed
+// allocation: a page file deleted right after its decode is never given blocks on a disk
+// (reserving them first, or writing through a shared mapping, costs more than the copy), and a
+// full file system fails the write instead of faulting a mapping.
+long long write_entry(zip_file_t *entry, int fd, zip_uint64_t size) {
     char buffer[64 * 1024];
     zip_uint64_t done = 0;
     while (done < size) {
@@ -42,22 +49,10 @@ long long copy_entry(zip_file_t *entry, int fd, zip_uint64_t size) {
         zip_int64_t n = zip_fread(entry, buffer, want);
         if (n < 0) return -1;
         if (n == 0) break;
-        if (pwrite(fd, buffer, static_cast<size_t>(n), static_cast<off_t>(done)) != n) return -1;
+        if (!write_all(fd, buffer, static_cast<size_t>(n))) return -1;
         done += static_cast<zip_uint64_t>(n);
     }
     return static_cast<long long>(done);
-}
-
-// Writes the open entry of size bytes into fd; the bytes actually read, -1 on failure.
-long long write_entry(zip_file_t *entry, int fd, zip_uint64_t size) {
-    // Reserve the blocks first: a mapping of a file the file system cannot hold would fault
-    // on the first write into the gap instead of failing here.
-    if (posix_fallocate(fd, 0, static_cast<off_t>(size)) != 0) return -1;
-    void *map = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (map == MAP_FAILED) return copy_entry(entry, fd, size);
-    long long n = read_entry(entry, map, size);
-    munmap(map, static_cast<size_t>(size));
-    return n;
 }
 
 } // namespace
@@ -179,15 +174,10 @@ int ZipHandler::UnpackZipFile(const std::string &entry_name, std::string &path) 
         }
         return 0;
     }
-    // A short read leaves the bytes that were read, never the reserved space behind them.
-    if (static_cast<zip_uint64_t>(got) < st.size) {
-        if (ftruncate(fd, static_cast<off_t>(got)) != 0) {
-            close(fd);
-            unlink(path.c_str());
-            path.clear();
-            return 0;
-        }
+    // A write the file system refuses only when the file is closed leaves no partial page.
+    if (close(fd) != 0) {
+        unlink(path.c_str());
+        path.clear();
     }
-    close(fd);
     return 0;
 }

@@ -1,6 +1,6 @@
 // The reader of ZIP and CBZ books over libzip. The archive stays open from Open until the
-// reader is destroyed; pages are found by their first bytes and extracted straight into a
-// memory-mapped output file.
+// reader is destroyed; pages are found by their first bytes and extracted into a freshly
+// created output file.
 #pragma once
 
 #include "archive/archive_handler.h"

@@ -157,3 +157,55 @@ TEST_F(ZipReader, NonAsciiNamesUnderCLocale) {
 }
 
 } // namespace
+
+namespace {
+
+// Bytes that do not repeat in any short period, so that a piece written twice or out of place
+// shows.
+std::string counting_bytes(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t x = 2463534242u;
+    for (size_t i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes[i] = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+// Entries around and well beyond the size of one piece of the copy, stored and deflated:
+// every extracted file holds exactly the entry's bytes.
+TEST_F(ZipReader, ExtractedFilesHoldTheWholeEntry) {
+    const size_t sizes[] = {1, 65535, 65536, 65537, 3 * 65536 + 17, 1000000};
+    std::vector<Entry> entries;
+    for (size_t size : sizes) {
+        std::string data = archtest::jpeg_bytes() + counting_bytes(size);
+        // Half of every larger page repeats, so that deflating it really compresses.
+        if (size > 65536) data += data.substr(0, size / 2);
+        entries.push_back({"p" + std::to_string(size) + ".jpg", data});
+    }
+    const std::string stored = zip(entries);
+    const std::string src = dir_ + "/src";
+    archtest::write_tree(src, entries);
+    const std::string deflated = dir_ + "/deflated.cbz";
+    std::vector<std::string> argv = {"zip", "-q", "-6", deflated};
+    for (const Entry &e : entries) argv.push_back(e.name);
+    ASSERT_TRUE(archtest::run_tool(argv, src));
+
+    for (const std::string &book : {stored, deflated}) {
+        auto reader = make_archive_handler(ArchiveFormat::zip, out_);
+        std::vector<std::string> names;
+        ASSERT_EQ(reader->Open(book, names), 0);
+        ASSERT_EQ(names.size(), entries.size());
+        for (const Entry &e : entries) {
+            std::string path;
+            ASSERT_EQ(reader->UnpackFile(e.name, path), 0);
+            ASSERT_EQ(path, out_ + e.name);
+            EXPECT_TRUE(lmqtest::read_file(path) == e.data) << e.name << " from " << book;
+            unlink(path.c_str());
+        }
+    }
+}
+
+} // namespace

@@ -109,17 +109,24 @@ void close_inherited_files(int keep) {
     closedir(dir);
 }
 
+// In the helper: releases what the work kept and ends the process.
+[[noreturn]] void end_helper(RarChildSession &session) {
+    if (session.release) session.release(session.data);
+    _exit(0);
+}
+
 // In the helper: answers requests until the channel closes.
 [[noreturn]] void serve(int channel, RarChildWork work) {
+    RarChildSession session;
     for (;;) {
         uint32_t len = 0;
-        if (!read_all(channel, &len, sizeof len) || len > kMaxFrame) _exit(0);
+        if (!read_all(channel, &len, sizeof len) || len > kMaxFrame) end_helper(session);
         std::vector<char> request(len);
-        if (!read_all(channel, request.data(), request.size())) _exit(0);
-        int32_t code = work(request.data(), request.size(), channel);
+        if (!read_all(channel, request.data(), request.size())) end_helper(session);
+        int32_t code = work(session, request.data(), request.size(), channel);
         rar_wipe(request.data(), request.size());
         uint32_t frame[2] = {kResultFrame, static_cast<uint32_t>(code)};
-        if (!write_all(channel, frame, sizeof frame)) _exit(0);
+        if (!write_all(channel, frame, sizeof frame)) end_helper(session);
     }
 }
 

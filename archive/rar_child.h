@@ -38,10 +38,18 @@ void rar_request_wipe(RarRequest &request);
 // Overwrites size bytes at data with zeros, in a way the compiler keeps.
 void rar_wipe(void *data, size_t size);
 
+// What a helper keeps from one request to the next (an archive left open, say): one slot the
+// work may fill, and the routine that releases it when the helper ends. Lives in the helper.
+struct RarChildSession {
+    void *data = nullptr;
+    void (*release)(void *data) = nullptr;
+};
+
 // The work done in the helper for one request: it may send data frames through channel with
 // rar_child_send; its return value is the result code. The request's bytes are wiped after it
-// returns.
-using RarChildWork = int (*)(const char *request, size_t size, int channel);
+// returns. The session is the same for every request this helper serves.
+using RarChildWork = int (*)(RarChildSession &session, const char *request, size_t size,
+                             int channel);
 
 // Sends one data frame from the helper; false when the parent is gone.
 bool rar_child_send(int channel, const void *data, size_t size);

@@ -4,7 +4,8 @@
 // callback into an output file this reader created itself, so the library never creates or
 // follows anything in the output folder. Both calls that decode entry data run in the reader's
 // helper process (archive/rar_child.h): a fault of the library on a hostile archive ends the
-// helper, the entry counts as damaged, and the next call starts a new helper.
+// helper, the entry counts as damaged, and the next call starts a new helper. The helper keeps
+// the archive of a book without a password open between extractions (see KeptArchive).
 #include "archive/rar_handler.h"
 
 #include <cerrno>
@@ -12,8 +13,11 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <new>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "app/app_state.h"
 #include "app/log.h"
@@ -202,7 +206,7 @@ int list_by_content(const ContentListing &job, int channel) {
     return 0;
 }
 
-int serve_request(const char *request, size_t size, int channel);
+int serve_request(RarChildSession &session, const char *request, size_t size, int channel);
 
 // The parent's side of a content listing: requests until one walks to the end. An entry
 // during which the helper died is not a picture; the next helper starts behind it.
@@ -267,8 +271,83 @@ struct Extraction {
     std::string_view out_path; // empty: the entry has no output name
 };
 
-// In the helper: the walk of UnpackRarFile; the parent shows the messages.
-int extract_entry(const Extraction &job, int channel) {
+// In the helper: the archive of a book without a password, kept open between extractions, so
+// that paging forward reads the next header instead of opening the archive again and walking
+// to the page (and the library keeps its window and threads instead of making them anew for
+// every page). The handle stands before header next_index; first_index gives, for every name
+// read since the archive was opened, the index of its first header. An entry known to lie
+// behind the handle, a changed archive file or any failure opens the archive afresh.
+struct KeptArchive {
+    HANDLE handle = nullptr;
+    std::string path;
+    struct stat identity = {};
+    uint32_t next_index = 0;
+    std::unordered_map<std::string, uint32_t> first_index;
+};
+
+void close_kept(KeptArchive &kept) {
+    if (kept.handle) RARCloseArchive(kept.handle);
+    kept.handle = nullptr;
+    kept.path.clear();
+    kept.next_index = 0;
+    kept.first_index.clear();
+}
+
+void release_kept(void *data) {
+    auto *kept = static_cast<KeptArchive *>(data);
+    close_kept(*kept);
+    delete kept;
+}
+
+bool same_file(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// In the helper: the walk of UnpackRarFile from the header the handle stands before (index
+// counts the headers read; kept, when given, learns every name read). usable tells whether the
+// handle stands before the next header afterwards, which only a whole extraction guarantees.
+int walk_and_extract(HANDLE handle, uint32_t &index, KeptArchive *kept, const Extraction &job,
+                     int channel, bool &usable) {
+    usable = false;
+    const std::string path(job.out_path);
+    // Registered before the walk, with no file yet: skipping never hands data to the callback,
+    // and the callback of an earlier request never sees this one's.
+    ExtractTarget target;
+    RARSetCallback(handle, rar_extract_callback, reinterpret_cast<LPARAM>(&target));
+    auto header = std::make_unique<RARHeaderDataEx>();
+    std::memset(header.get(), 0, sizeof *header);
+    while (RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS) {
+        const uint32_t at = index++;
+        std::optional<std::string> name = entry_name(*header);
+        if (kept && name) kept->first_index.emplace(*name, at);
+        if (!name || *name != job.entry) {
+            if (RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
+            continue;
+        }
+        const bool encrypted = header->Flags & RHDF_ENCRYPTED;
+        if (encrypted && job.password.empty()) return kExtractNeedsPassword;
+        if (dictionary_too_large(*header, *name) || entry_too_large(*header, *name))
+            return kExtractRefused;
+        target.fd = create_output_file(path);
+        if (target.fd < 0) return kExtractRefused;
+        int code = RARProcessFile(handle, RAR_TEST, nullptr, nullptr);
+        if (close(target.fd) != 0) target.write_failed = true;
+        target.fd = -1;
+        if (code != ERAR_SUCCESS || target.write_failed) {
+            int32_t detail[2] = {code, encrypted ? 1 : 0};
+            rar_child_send(channel, detail, sizeof detail);
+            unlink(path.c_str());
+            return kExtractFailed;
+        }
+        usable = true;
+        return kExtractDone;
+    }
+    return kExtractNotFound;
+}
+
+// In the helper: UnpackRarFile on an archive opened for this request alone.
+int extract_once(const Extraction &job, int channel) {
     unsigned int open_result = 0;
     HANDLE handle = open_archive(job.archive_path, RAR_OM_EXTRACT, open_result);
     if (!handle) {
@@ -285,51 +364,52 @@ int extract_entry(const Extraction &job, int channel) {
         RARCloseArchive(handle);
         return kExtractNoOutputName;
     }
-    const std::string path(job.out_path);
-    unlink(path.c_str());
-
-    int result = kExtractNotFound;
-    auto header = std::make_unique<RARHeaderDataEx>();
-    std::memset(header.get(), 0, sizeof *header);
-    while (RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS) {
-        std::optional<std::string> name = entry_name(*header);
-        if (!name || *name != job.entry) {
-            if (RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
-            continue;
-        }
-        const bool encrypted = header->Flags & RHDF_ENCRYPTED;
-        if (encrypted && job.password.empty()) {
-            result = kExtractNeedsPassword;
-            break;
-        }
-        if (dictionary_too_large(*header, *name) || entry_too_large(*header, *name)) {
-            result = kExtractRefused;
-            break;
-        }
-        ExtractTarget target;
-        target.fd = create_output_file(path);
-        if (target.fd < 0) {
-            result = kExtractRefused;
-            break;
-        }
-        RARSetCallback(handle, rar_extract_callback, reinterpret_cast<LPARAM>(&target));
-        int code = RARProcessFile(handle, RAR_TEST, nullptr, nullptr);
-        if (close(target.fd) != 0) target.write_failed = true;
-        result = kExtractDone;
-        if (code != ERAR_SUCCESS || target.write_failed) {
-            int32_t detail[2] = {code, encrypted ? 1 : 0};
-            rar_child_send(channel, detail, sizeof detail);
-            unlink(path.c_str());
-            result = kExtractFailed;
-        }
-        break;
-    }
+    unlink(std::string(job.out_path).c_str());
+    uint32_t index = 0;
+    bool usable = false;
+    int result = walk_and_extract(handle, index, nullptr, job, channel, usable);
     RARCloseArchive(handle);
     return result;
 }
 
+// In the helper: UnpackRarFile, through the kept archive where the request allows it. A book
+// with a password is opened for every request, so that the helper holds no password between
+// requests.
+int extract_entry(RarChildSession &session, const Extraction &job, int channel) {
+    struct stat now;
+    if (!job.password.empty() || job.out_path.empty() ||
+        stat(job.archive_path.c_str(), &now) != 0)
+        return extract_once(job, channel);
+    if (!session.data) {
+        session.data = new (std::nothrow) KeptArchive;
+        session.release = release_kept;
+        if (!session.data) return extract_once(job, channel);
+    }
+    KeptArchive &kept = *static_cast<KeptArchive *>(session.data);
+    if (kept.handle && (kept.path != job.archive_path || !same_file(kept.identity, now)))
+        close_kept(kept);
+    if (kept.handle && kept.first_index.count(std::string(job.entry)) != 0)
+        close_kept(kept); // the entry lies behind the handle
+    if (!kept.handle) {
+        unsigned int open_result = 0;
+        kept.handle = open_archive(job.archive_path, RAR_OM_EXTRACT, open_result);
+        if (!kept.handle) {
+            rar_child_send(channel, &open_result, sizeof open_result);
+            return kExtractOpenFailed;
+        }
+        kept.path = job.archive_path;
+        kept.identity = now;
+        kept.next_index = 0;
+    }
+    unlink(std::string(job.out_path).c_str());
+    bool usable = false;
+    int result = walk_and_extract(kept.handle, kept.next_index, &kept, job, channel, usable);
+    if (!usable) close_kept(kept);
+    return result;
+}
+
 // In the helper: one request, by its kind. A request that does not parse is refused.
-int serve_request(const char *request, size_t size, int channel) {
+int serve_request(RarChildSession &session, const char *request, size_t size, int channel) {
     size_t pos = 0;
     std::string_view kind, path;
     if (!rar_request_next(request, size, pos, kind) || kind.size() != 1 ||
@@ -350,7 +430,7 @@ int serve_request(const char *request, size_t size, int channel) {
         !rar_request_next(request, size, pos, job.out_path))
         return kExtractRefused;
     job.archive_path.assign(path);
-    return extract_entry(job, channel);
+    return extract_entry(session, job, channel);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// The reader of RAR and CBR books over the UnRAR library. No archive stays open between calls:
-// every listing and every extraction opens the archive, walks its headers and closes it. The
-// calls that decode entry data run in one helper process that the reader keeps for its life.
+// The reader of RAR and CBR books over the UnRAR library. The viewer itself keeps no archive
+// open: a listing by name opens the archive, walks its headers and closes it. The calls that
+// decode entry data run in one helper process that the reader keeps for its life; between the
+// extractions of a book without a password the helper keeps the archive open where the last
+// page ended, so that paging forward does not walk the headers from the start for every page.
 #pragma once
 
 #include "archive/archive_handler.h"

@@ -12,11 +12,20 @@
 
 namespace {
 
+// Where the session's release routine leaves its mark (set before the helper is forked).
+std::string g_release_mark;
+
+void release_counter(void *data) {
+    delete static_cast<int *>(data);
+    if (!g_release_mark.empty()) lmqtest::write_file(g_release_mark, "released");
+}
+
 // The helper's side for these tests. The first field says what to do:
 //   "echo" X  sends the pid and X as frames, returns 7;
 //   "fault"   sends one frame, then dies of SIGSEGV;
+//   "count"   counts in the helper's session, returns the count so far;
 //   "hang"    sleeps far beyond any time limit.
-int test_work(const char *request, size_t size, int channel) {
+int test_work(RarChildSession &session, const char *request, size_t size, int channel) {
     size_t pos = 0;
     std::string_view what, arg;
     if (!rar_request_next(request, size, pos, what)) return -1;
@@ -30,6 +39,13 @@ int test_work(const char *request, size_t size, int channel) {
     if (what == "fault") {
         rar_child_send(channel, "before", 6);
         raise(SIGSEGV);
+    }
+    if (what == "count") { // how many counts this helper has served
+        if (!session.data) {
+            session.data = new int(0);
+            session.release = release_counter;
+        }
+        return ++*static_cast<int *>(session.data);
     }
     if (what == "hang") sleep(30);
     return -3;
@@ -118,6 +134,28 @@ TEST(RarHelper, HelperThatDiedWhileIdleOrHangsIsReplaced) {
     EXPECT_EQ(helper.pid, -1);
     EXPECT_FALSE(unreaped(busy));
     rar_helper_stop(helper);
+}
+
+// What the work keeps in its session lasts from one request to the next in the same helper,
+// starts empty in a new helper after a fault, and is released when the helper ends.
+TEST(RarHelper, SessionLastsForTheHelpersLife) {
+    lmqtest::use_fresh_device_root();
+    g_release_mark = lmqtest::make_temp_dir("lmq-rar-session") + "/released";
+    RarHelper helper;
+    auto count = [&helper] {
+        RarChildOutcome out = rar_helper_call(helper, test_work, make_request({"count"}), 5000);
+        EXPECT_TRUE(out.finished);
+        return out.code;
+    };
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), 3);
+    EXPECT_FALSE(rar_helper_call(helper, test_work, make_request({"fault"}), 5000).finished);
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(lmqtest::file_exists(g_release_mark));
+    rar_helper_stop(helper);
+    EXPECT_EQ(lmqtest::read_file(g_release_mark), "released");
+    g_release_mark.clear();
 }
 
 TEST(RarHelper, RequestFieldsAndWipe) {

@@ -217,3 +217,80 @@ TEST_F(RarReader, DamagedPlainEntryIsNoPasswordCase) {
 }
 
 } // namespace
+
+namespace {
+
+// A distinct page of about 100 KB: larger than one block of data the library hands over.
+std::string numbered_page(int n) {
+    std::string tail;
+    for (int i = 0; tail.size() < 100 * 1024; ++i)
+        tail += "page " + std::to_string(n) + " line " + std::to_string(i * 7919 % 10007) + "\n";
+    return archtest::jpeg_bytes(tail);
+}
+
+// Pages asked for in any order, also backwards, again, and after a name that is not there:
+// every extraction gives that entry's bytes, stored, compressed and solid, from one helper.
+TEST_F(RarReader, PagesInAnyOrderGiveTheirOwnBytes) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < 5; ++i) entries.push_back({"p" + std::to_string(i) + ".jpg", numbered_page(i)});
+    const std::vector<std::vector<std::string>> packings = {{}, {"-m3"}, {"-m3", "-s"}};
+    const int order[] = {0, 1, 2, 3, 4, 4, 2, 0, 3, -1, 1, -1, 4, 0};
+    for (const auto &options : packings) {
+        RarHandler reader(out_);
+        std::vector<std::string> names;
+        ASSERT_EQ(reader.OpenRar(rar(entries, options), names), 0);
+        ASSERT_EQ(names.size(), entries.size());
+        pid_t pid = -1;
+        for (int index : order) {
+            const std::string name = index < 0 ? "missing.jpg" : entries[size_t(index)].name;
+            std::string path;
+            ASSERT_EQ(reader.UnpackRarFile(name, path), 0) << name;
+            ASSERT_EQ(path, out_ + name);
+            if (index < 0) {
+                EXPECT_FALSE(lmqtest::file_exists(path));
+                continue;
+            }
+            EXPECT_EQ(lmqtest::read_file(path), entries[size_t(index)].data)
+                << name << " packed with " << options.size() << " options";
+            unlink(path.c_str());
+            if (pid < 0) pid = reader.helper_pid();
+            EXPECT_EQ(reader.helper_pid(), pid);
+        }
+    }
+}
+
+// The archive file replaced under the book's path between two pages, or removed: the next
+// page comes from the file now at the path, or fails as an archive that cannot be opened.
+TEST_F(RarReader, ReplacedOrRemovedArchiveBetweenPages) {
+    const std::vector<Entry> first = {{"01.jpg", numbered_page(1)}, {"02.jpg", numbered_page(2)},
+                                      {"03.jpg", numbered_page(3)}};
+    const std::vector<Entry> second = {{"01.jpg", numbered_page(11)}, {"02.jpg", numbered_page(12)},
+                                       {"03.jpg", numbered_page(13)}};
+    const std::string book = rar(first);
+    const std::string replacement = rar(second);
+    RarHandler reader(out_);
+    std::vector<std::string> names;
+    ASSERT_EQ(reader.OpenRar(book, names), 0);
+    std::string path;
+    ASSERT_EQ(reader.UnpackRarFile("01.jpg", path), 0);
+    EXPECT_EQ(lmqtest::read_file(path), first[0].data);
+
+    ASSERT_EQ(rename(replacement.c_str(), book.c_str()), 0);
+    for (const Entry &e : {second[1], second[0]}) {
+        path.clear();
+        ASSERT_EQ(reader.UnpackRarFile(e.name, path), 0);
+        EXPECT_EQ(lmqtest::read_file(path), e.data) << e.name;
+        unlink(path.c_str());
+    }
+
+    ASSERT_EQ(unlink(book.c_str()), 0);
+    archtest::begin_messages();
+    path.clear();
+    EXPECT_EQ(reader.UnpackRarFile("02.jpg", path), 0);
+    EXPECT_FALSE(lmqtest::file_exists(out_ + "02.jpg"));
+    std::vector<std::string> shown = archtest::messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("UnpackRarFile: couldn't open archive " + book + ": error = ", 0), 0u);
+}
+
+} // namespace

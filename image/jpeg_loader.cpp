@@ -14,6 +14,7 @@
 #include "image/decode_limits.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
+#include "image/picture_file.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void convert_cmyk_row(const unsigned char *cmyk, unsigned char *out, unsigned wi
 } // namespace
 
 ibitmap *read_jpeg_file(const char *path) {
-    FILE *fp = std::fopen(path, "rb");
+    FILE *fp = open_picture_file(path);
     if (!fp) {
         log_printf("[read_jpeg_file] Error opening file: %s", path);
         return nullptr;

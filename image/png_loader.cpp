@@ -12,6 +12,7 @@
 #include "image/decode_limits.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
+#include "image/picture_file.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void choose_transformations(png_structp png, png_infop info) {
 } // namespace
 
 ibitmap *read_png_file(const char *path) {
-    FILE *fp = std::fopen(path, "rb");
+    FILE *fp = open_picture_file(path);
     if (!fp) {
         log_printf("[read_png_file] File %s could not be opened for reading", path);
         return nullptr;

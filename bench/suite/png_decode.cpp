@@ -1,21 +1,27 @@
 // The decode-alone reference for PNG pages: each file named on the command line is decoded
 // with libpng into one buffer, with the transformations the viewer's loader chooses for an
 // 8-bit screen (palette and low-bit expansion, 16-bit stripping, alpha dropped, colour to
-// grey), and the pixels are thrown away.
+// grey), and the pixels are thrown away. It does the work the loader must do and no more: a
+// fresh buffer per page as the viewer allocates one, left uninitialised as the viewer leaves
+// it (the decode writes every byte), and the file read through a stdio buffer of the same size
+// as the loader's.
 //
 //   png_decode FILE...     exit status 1 when a file could not be decoded
 #include <csetjmp>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 #include <png.h>
 
 namespace {
 
+// The loader's stdio buffer (kPictureReadBufferBytes in image/picture_file.h).
+constexpr size_t kReadBufferBytes = 64 * 1024;
+
 bool decode(const char *path) {
-    std::vector<unsigned char> pixels; // a fresh buffer per page, as the viewer has
     FILE *f = std::fopen(path, "rb");
     if (!f) return false;
+    std::setvbuf(f, nullptr, _IOFBF, kReadBufferBytes);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -23,9 +29,13 @@ bool decode(const char *path) {
         std::fclose(f);
         return false;
     }
-    std::vector<png_bytep> rows;
+    // Written after the jump point and read after a jump: volatile.
+    unsigned char *volatile pixels = nullptr;
+    png_bytep *volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        std::free(rows);
+        std::free(pixels);
         std::fclose(f);
         return false;
     }
@@ -50,12 +60,18 @@ bool decode(const char *path) {
     png_read_update_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const size_t stride = png_get_rowbytes(png, info);
-    pixels.resize(stride * h);
-    rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + stride * y;
-    png_read_image(png, rows.data());
+    // The viewer refuses pictures beyond its memory limit long before this could overflow;
+    // here a size that does not fit is simply not decoded.
+    if (h == 0 || stride > static_cast<size_t>(-1) / h) png_error(png, "too large");
+    pixels = static_cast<unsigned char *>(std::malloc(stride * h));
+    rows = static_cast<png_bytep *>(std::malloc(sizeof(png_bytep) * h));
+    if (!pixels || !rows) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels + stride * y;
+    png_read_image(png, rows);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    std::free(rows);
+    std::free(pixels);
     std::fclose(f);
     return w > 0;
 }

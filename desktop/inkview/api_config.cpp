@@ -77,7 +77,10 @@ void CloseConfig(iconfig *cfg) {
 const char *GetAssociatedFile(const char *path, int index) {
     if (!path) return nullptr;
     std::string name = per_book_file_name(path);
-    if (index != 0) name += "." + std::to_string(index);
+    if (index != 0) {
+        name += '.';
+        name += std::to_string(index);
+    }
     g_associated = device_file(kAssociatedFolder) + "/" + name;
     make_parent_folders(g_associated);
     return g_associated.c_str();

@@ -49,7 +49,9 @@ TEST(HeadlessLibraries, TheWindowLibraryIsBesideThePlatformLibrary) {
     const std::string inkview = mapped_files_with(maps_of(getpid()), "libinkview.so").at(0);
     const std::string folder = inkview.substr(0, inkview.rfind('/'));
     EXPECT_EQ(path, folder + "/" + lmqdesk::kWindowLibraryFile);
-    if (lmqdesk::window_front_end_built()) EXPECT_TRUE(lmqtest::file_exists(path)) << path;
+    if (lmqdesk::window_front_end_built()) {
+        EXPECT_TRUE(lmqtest::file_exists(path)) << path;
+    }
 }
 
 TEST(HeadlessLibraries, AViewerPagingHeadlessMapsNoSdl) {

@@ -86,8 +86,9 @@ TEST(LargeFileDecodeTest, PngAndJpegEqualAPlainDecode) {
         png.rows = px;
         const std::string png_path = imgtest::temp_path("large.png");
         lmqtest::write_png(png_path, png);
-        if (c.w > 100)
+        if (c.w > 100) {
             EXPECT_GT(file_bytes(png_path).size(), 2 * kPictureReadBufferBytes);
+        }
         Decoded from_png{read_png_file(png_path.c_str())};
         ASSERT_NE(from_png.bm, nullptr);
         EXPECT_TRUE(rows_of(from_png.bm) == px) << "PNG " << c.w << "x" << c.h;
@@ -100,7 +101,9 @@ TEST(LargeFileDecodeTest, PngAndJpegEqualAPlainDecode) {
         const std::string jpeg_path = imgtest::temp_path("large.jpg");
         lmqtest::write_jpeg(jpeg_path, jpeg);
         const Bytes file = file_bytes(jpeg_path);
-        if (c.w > 100) EXPECT_GT(file.size(), 2 * kPictureReadBufferBytes);
+        if (c.w > 100) {
+            EXPECT_GT(file.size(), 2 * kPictureReadBufferBytes);
+        }
         Decoded from_jpeg{read_jpeg_file(jpeg_path.c_str())};
         ASSERT_NE(from_jpeg.bm, nullptr);
         EXPECT_TRUE(rows_of(from_jpeg.bm) == plain_jpeg_decode(file))

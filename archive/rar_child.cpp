@@ -2,7 +2,9 @@
 // a deadline per request, waitpid. Frames are a 32-bit length and that many bytes; the result
 // is the length kResultFrame followed by the 32-bit result code. Only complete frames count,
 // so a helper killed in mid-write never delivers half a name or a result. The parent writes
-// with MSG_NOSIGNAL, so a helper that died never raises SIGPIPE in the viewer.
+// with MSG_NOSIGNAL, so a helper that died never raises SIGPIPE in the viewer. After every
+// result the helper runs the session's idle work and then sends the idle mark, the length
+// kIdleFrame alone; the parent reads it at the start of the next answer (or with this one).
 #include "archive/rar_child.h"
 
 #include <cerrno>
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr uint32_t kResultFrame = 0xFFFFFFFFu;
+constexpr uint32_t kIdleFrame = 0xFFFFFFFEu;
 // No frame or request the RAR reader sends comes near this; a longer length means a broken
 // stream.
 constexpr uint32_t kMaxFrame = 1u << 20;
@@ -127,6 +130,8 @@ void close_inherited_files(int keep) {
         rar_wipe(request.data(), request.size());
         uint32_t frame[2] = {kResultFrame, static_cast<uint32_t>(code)};
         if (!write_all(channel, frame, sizeof frame)) end_helper(session);
+        if (session.idle) session.idle(session.data);
+        if (!write_all(channel, &kIdleFrame, sizeof kIdleFrame)) end_helper(session);
     }
 }
 
@@ -134,6 +139,8 @@ void close_inherited_files(int keep) {
 void reap(RarHelper &helper, bool kill_first) {
     if (helper.channel >= 0) close(helper.channel);
     helper.channel = -1;
+    helper.idle_pending = false;
+    helper.carry.clear();
     if (helper.pid > 0) {
         if (kill_first) kill(helper.pid, SIGKILL);
         int status = 0;
@@ -216,12 +223,25 @@ bool rar_helper_start(RarHelper &helper, RarChildWork work) {
     helper.pid = pid;
     helper.channel = fds[0];
     helper.work = work;
+    helper.idle_pending = false;
+    helper.carry.clear();
     return true;
 }
 
-RarChildOutcome rar_helper_call(RarHelper &helper, RarChildWork work, const RarRequest &request,
-                                int timeout_ms) {
+namespace {
+
+// True when bytes (fewer than four) are the start of the idle mark.
+bool starts_idle_mark(const std::string &bytes) {
+    return bytes.size() < sizeof kIdleFrame &&
+           std::memcmp(bytes.data(), &kIdleFrame, bytes.size()) == 0;
+}
+
+// One request to the helper. idle_work_died tells, for an unfinished outcome, that the helper
+// was still in its idle work after the previous answer (its idle mark never came).
+RarChildOutcome call_once(RarHelper &helper, RarChildWork work, const RarRequest &request,
+                          int timeout_ms, bool &idle_work_died) {
     RarChildOutcome out;
+    idle_work_died = false;
     // A helper that died while it waited (killed from outside, say) never got the request:
     // one more helper gets it, and nothing counts as damaged.
     for (int attempt = 0;; ++attempt) {
@@ -234,14 +254,18 @@ RarChildOutcome rar_helper_call(RarHelper &helper, RarChildWork work, const RarR
         }
     }
 
-    std::string bytes;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::string bytes = std::move(helper.carry);
+    helper.carry.clear();
+    bool idle_pending = helper.idle_pending;
+    helper.idle_pending = false;
+    // The time limit counts from the request, or from the idle mark when that comes later.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now())
                         .count();
         if (left <= 0) {
-            log_printf("RAR reader: helper stopped after %d ms", timeout_ms);
+            if (!idle_pending) log_printf("RAR reader: helper stopped after %d ms", timeout_ms);
             break;
         }
         pollfd p = {helper.channel, POLLIN, 0};
@@ -254,8 +278,22 @@ RarChildOutcome rar_helper_call(RarHelper &helper, RarChildWork work, const RarR
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break; // the helper has ended
         bytes.append(buffer, static_cast<size_t>(n));
+        if (idle_pending) {
+            if (bytes.size() < sizeof kIdleFrame) continue;
+            if (get_u32(bytes.data()) != kIdleFrame) break; // out of step
+            bytes.erase(0, sizeof kIdleFrame);
+            idle_pending = false;
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        }
         if (take_frames(bytes, out)) {
-            if (bytes.empty()) return out;
+            // What may follow the result is this answer's idle mark, or its first bytes.
+            if (bytes.size() == sizeof kIdleFrame && get_u32(bytes.data()) == kIdleFrame)
+                return out;
+            if (starts_idle_mark(bytes)) {
+                helper.idle_pending = true;
+                helper.carry = bytes;
+                return out;
+            }
             break; // more than one answer: the helper is out of step, start afresh
         }
         if (bytes.size() >= 4 && get_u32(bytes.data()) > kMaxFrame &&
@@ -263,8 +301,22 @@ RarChildOutcome rar_helper_call(RarHelper &helper, RarChildWork work, const RarR
             break; // a frame longer than any the helper sends: a broken stream
     }
     // The helper died, overran its time or broke the stream: no answer to this request.
+    idle_work_died = idle_pending;
     reap(helper, true);
     out.finished = false;
+    return out;
+}
+
+} // namespace
+
+RarChildOutcome rar_helper_call(RarHelper &helper, RarChildWork work, const RarRequest &request,
+                                int timeout_ms) {
+    bool idle_work_died = false;
+    RarChildOutcome out = call_once(helper, work, request, timeout_ms, idle_work_died);
+    // A helper lost in the work it did for itself after the last answer never began this
+    // request: a new helper, which has done no such work yet, answers it.
+    if (!out.finished && idle_work_died)
+        out = call_once(helper, work, request, timeout_ms, idle_work_died);
     return out;
 }
 

@@ -7,6 +7,10 @@
 // or that overruns the time limit gives no result: the caller treats the entry as damaged, and
 // the next request forks a new helper. The helper ends when its owner stops it (the channel
 // closes; the owner reaps it) or when the viewer exits (the channel closes with it).
+// After each answer the helper may do work of its own for the next request (read the next
+// page ahead, say) and then sends an idle mark; the parent tells by that mark whether a helper
+// that died or overran its time did so in that work, which is never the request's fault: such
+// a request is sent once more to a new helper.
 #pragma once
 
 #include <cstddef>
@@ -40,9 +44,12 @@ void rar_wipe(void *data, size_t size);
 
 // What a helper keeps from one request to the next (an archive left open, say): one slot the
 // work may fill, and the routine that releases it when the helper ends. Lives in the helper.
+// The work may also set idle: it runs in the helper after each answer has been sent and
+// before the next request is read (and so delays that request's answer by as long as it runs).
 struct RarChildSession {
     void *data = nullptr;
     void (*release)(void *data) = nullptr;
+    void (*idle)(void *data) = nullptr;
 };
 
 // The work done in the helper for one request: it may send data frames through channel with
@@ -61,6 +68,8 @@ struct RarHelper {
     pid_t pid = -1;
     int channel = -1;
     RarChildWork work = nullptr;
+    bool idle_pending = false; // an answer came whose idle mark has not come yet
+    std::string carry;         // bytes of that idle mark read with the answer
 };
 
 // Forks the helper unless it runs already; every request on this helper is served by work.

@@ -8,6 +8,7 @@
 // the archive of a book without a password open between extractions (see KeptArchive).
 #include "archive/rar_handler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,11 @@ constexpr int kMaxDamagedEntries = 8;
 // whole dictionary before the first byte: a damaged or hostile header asking for gigabytes
 // must not exhaust a reader with a few hundred megabytes. Real books use 4 to 64 MiB.
 constexpr unsigned int kMaxDictionaryKiB = 256 * 1024;
+// The largest entry the helper of a book without a password decompresses into its memory
+// ahead of the request for it (the next page while the viewer decodes this one), held beside
+// the viewer's own pages, so kept well below the memory of a small reader; a larger one
+// waits for its request, as every entry of a book with a password does.
+constexpr uint64_t kMaxReadAheadBytes = uint64_t{16} << 20;
 
 bool dictionary_too_large(const RARHeaderDataEx &header, const std::string &name) {
     if (header.DictSize <= kMaxDictionaryKiB) return false;
@@ -92,10 +98,15 @@ int CALLBACK rar_extract_callback(UINT message, LPARAM user_data, LPARAM p1, LPA
     return 1;
 }
 
-// The entry's name as UTF-8, or none (logged) when it cannot be converted whole.
-std::optional<std::string> entry_name(const RARHeaderDataEx &header) {
+// The entry's name as UTF-8, or none when it cannot be converted whole.
+std::optional<std::string> convert_entry_name(const RARHeaderDataEx &header) {
     size_t len = wcsnlen(header.FileNameW, sizeof header.FileNameW / sizeof(wchar_t));
-    std::optional<std::string> name = code_points_to_utf8(std::wstring(header.FileNameW, len));
+    return code_points_to_utf8(std::wstring(header.FileNameW, len));
+}
+
+// The same, logged when there is none.
+std::optional<std::string> entry_name(const RARHeaderDataEx &header) {
+    std::optional<std::string> name = convert_entry_name(header);
     if (!name) log_printf("RAR entry with an unconvertible name passed over");
     return name;
 }
@@ -148,6 +159,8 @@ namespace {
 constexpr char kFrameEntry = 'E';
 constexpr char kFrameName = 'N';
 constexpr char kFrameOpenFailed = 'O';
+// The last frame of an extraction answered from the entry read ahead.
+constexpr char kFrameReadAhead = 'R';
 
 // The kinds of request the helper answers (the first field of each request).
 constexpr char kRequestListing = 'L';
@@ -277,13 +290,39 @@ struct Extraction {
 // every page). The handle stands before header next_index; first_index gives, for every name
 // read since the archive was opened, the index of its first header. An entry known to lie
 // behind the handle, a changed archive file or any failure opens the archive afresh.
+//
+// After an extraction that left the handle before the next header, the helper reads ahead
+// (read_ahead, the session's idle work): the next file entry is decompressed into held, with
+// the outcome its extraction would have had, and the request for it is answered from there.
+// A request for anything else drops it. What is held never involves a password.
+struct HeldEntry {
+    bool valid = false;
+    std::string name;
+    std::string path;          // the archive it came from, and that file's identity
+    struct stat identity = {};
+    int code = ERAR_SUCCESS;   // the library's result for its data
+    std::vector<char> bytes;   // its data when code is ERAR_SUCCESS
+};
+
 struct KeptArchive {
     HANDLE handle = nullptr;
     std::string path;
     struct stat identity = {};
     uint32_t next_index = 0;
     std::unordered_map<std::string, uint32_t> first_index;
+    bool may_read_ahead = false; // the last request left the handle before the next header
+    HeldEntry held;
+    // Headers with unconvertible names the read-ahead passed over: a request that walks on
+    // logs them, as its own walk past them would have.
+    uint32_t unnamed_passed = 0;
 };
+
+void drop_held(HeldEntry &held) {
+    held.valid = false;
+    held.name.clear();
+    held.path.clear();
+    std::vector<char>().swap(held.bytes);
+}
 
 void close_kept(KeptArchive &kept) {
     if (kept.handle) RARCloseArchive(kept.handle);
@@ -291,11 +330,19 @@ void close_kept(KeptArchive &kept) {
     kept.path.clear();
     kept.next_index = 0;
     kept.first_index.clear();
+    kept.may_read_ahead = false;
+    kept.unnamed_passed = 0;
+}
+
+void log_unnamed_passed(KeptArchive &kept) {
+    for (; kept.unnamed_passed > 0; --kept.unnamed_passed)
+        log_printf("RAR entry with an unconvertible name passed over");
 }
 
 void release_kept(void *data) {
     auto *kept = static_cast<KeptArchive *>(data);
     close_kept(*kept);
+    drop_held(kept->held);
     delete kept;
 }
 
@@ -372,20 +419,168 @@ int extract_once(const Extraction &job, int channel) {
     return result;
 }
 
+// Where the read-ahead puts an entry's data: into bytes, up to limit.
+struct HoldTarget {
+    std::vector<char> *bytes = nullptr;
+    size_t limit = 0;
+    bool overflow = false; // more data than limit, or no memory for it
+};
+
+int CALLBACK rar_hold_callback(UINT message, LPARAM user_data, LPARAM p1, LPARAM p2) {
+    if (message != UCM_PROCESSDATA) return -1; // as the extraction's callback answers
+    auto *target = reinterpret_cast<HoldTarget *>(user_data);
+    if (p2 < 0) return -1;
+    const auto *data = reinterpret_cast<const char *>(p1);
+    const size_t size = static_cast<size_t>(p2);
+    if (size > target->limit - target->bytes->size()) {
+        target->overflow = true;
+        return -1;
+    }
+    try {
+        target->bytes->insert(target->bytes->end(), data, data + size);
+    } catch (const std::bad_alloc &) {
+        target->overflow = true;
+        return -1;
+    }
+    return 1;
+}
+
+// In the helper, the session's idle work after an answer: decompresses the next file entry
+// into kept.held while the viewer decodes the page it just got. Headers before it (folders,
+// links) are passed over as the next walk would pass them. An entry its request would refuse,
+// one with a password, or a large one is not read; the handle then stands behind it, so its
+// request opens the archive afresh and goes as it always did. A damaged entry is held with its
+// result. Never logs: what it passes over is logged by the request that would have walked.
+void read_ahead(void *data) {
+    KeptArchive &kept = *static_cast<KeptArchive *>(data);
+    if (!kept.handle || !kept.may_read_ahead || kept.held.valid) return;
+    kept.may_read_ahead = false;
+    auto header = std::make_unique<RARHeaderDataEx>();
+    std::memset(header.get(), 0, sizeof *header);
+    for (;;) {
+        if (RARReadHeaderEx(kept.handle, header.get()) != ERAR_SUCCESS) {
+            close_kept(kept); // the end, or a damaged header: the next request opens afresh
+            return;
+        }
+        const uint32_t at = kept.next_index++;
+        std::optional<std::string> name = convert_entry_name(*header);
+        if (name) kept.first_index.emplace(*name, at);
+        else ++kept.unnamed_passed;
+        const bool is_file = !(header->Flags & RHDF_DIRECTORY) && header->RedirType == 0;
+        if (!name || !is_file) {
+            if (RARProcessFile(kept.handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) {
+                close_kept(kept);
+                return;
+            }
+            continue;
+        }
+        const uint64_t size = uint64_t{header->UnpSizeHigh} << 32 | header->UnpSize;
+        const bool readable = !(header->Flags & RHDF_ENCRYPTED) &&
+                              header->DictSize <= kMaxDictionaryKiB && size <= kMaxReadAheadBytes &&
+                              size <= kMaxImageBytes && kept.first_index[*name] == at;
+        if (!readable) {
+            if (RARProcessFile(kept.handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS)
+                close_kept(kept);
+            return;
+        }
+        HeldEntry &held = kept.held;
+        HoldTarget target;
+        target.bytes = &held.bytes;
+        target.limit = static_cast<size_t>(std::min<uint64_t>(kMaxReadAheadBytes, kMaxImageBytes));
+        try {
+            held.bytes.reserve(static_cast<size_t>(size));
+        } catch (const std::bad_alloc &) {
+        }
+        RARSetCallback(kept.handle, rar_hold_callback, reinterpret_cast<LPARAM>(&target));
+        const int code = RARProcessFile(kept.handle, RAR_TEST, nullptr, nullptr);
+        if (target.overflow) {
+            // More than the header said: its request extracts it as ever.
+            drop_held(held);
+            close_kept(kept);
+            return;
+        }
+        held.valid = true;
+        held.name = *name;
+        held.path = kept.path;
+        held.identity = kept.identity;
+        held.code = code;
+        if (code != ERAR_SUCCESS) {
+            std::vector<char>().swap(held.bytes);
+            close_kept(kept); // as after a failed extraction
+        }
+        return;
+    }
+}
+
+// In the helper: the answer to the request for the held entry, the same as its extraction
+// would have given: the page file is created as the extraction creates it and gets the held
+// bytes, or, for a damaged entry, is removed again. Tells the parent with a kFrameReadAhead.
+int answer_held(KeptArchive &kept, const Extraction &job, int channel) {
+    HeldEntry &held = kept.held;
+    log_unnamed_passed(kept);
+    const std::string path(job.out_path);
+    int result = kExtractDone;
+    int fd = create_output_file(path);
+    if (fd < 0) {
+        result = kExtractRefused;
+        close_kept(kept);
+    } else {
+        int code = held.code;
+        if (code == ERAR_SUCCESS) {
+            const char *p = held.bytes.data();
+            size_t left = held.bytes.size();
+            while (left > 0) {
+                ssize_t n = write(fd, p, left);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    code = ERAR_EWRITE;
+                    break;
+                }
+                p += n;
+                left -= static_cast<size_t>(n);
+            }
+        }
+        if (close(fd) != 0 && code == ERAR_SUCCESS) code = ERAR_EWRITE;
+        if (code != ERAR_SUCCESS) {
+            int32_t detail[2] = {code, 0};
+            rar_child_send(channel, detail, sizeof detail);
+            unlink(path.c_str());
+            close_kept(kept);
+            result = kExtractFailed;
+        } else {
+            kept.may_read_ahead = kept.handle != nullptr;
+        }
+    }
+    drop_held(held);
+    send_tagged(channel, kFrameReadAhead, "", 0);
+    return result;
+}
+
 // In the helper: UnpackRarFile, through the kept archive where the request allows it. A book
 // with a password is opened for every request, so that the helper holds no password between
 // requests.
 int extract_entry(RarChildSession &session, const Extraction &job, int channel) {
     struct stat now;
+    if (session.data) {
+        KeptArchive &kept = *static_cast<KeptArchive *>(session.data);
+        kept.may_read_ahead = false;
+        if (kept.held.valid && (kept.held.name != job.entry || !job.password.empty() ||
+                                job.out_path.empty() || kept.held.path != job.archive_path ||
+                                stat(job.archive_path.c_str(), &now) != 0 ||
+                                !same_file(kept.held.identity, now)))
+            drop_held(kept.held);
+    }
     if (!job.password.empty() || job.out_path.empty() ||
         stat(job.archive_path.c_str(), &now) != 0)
         return extract_once(job, channel);
     if (!session.data) {
         session.data = new (std::nothrow) KeptArchive;
         session.release = release_kept;
+        session.idle = read_ahead;
         if (!session.data) return extract_once(job, channel);
     }
     KeptArchive &kept = *static_cast<KeptArchive *>(session.data);
+    if (kept.held.valid) return answer_held(kept, job, channel);
     if (kept.handle && (kept.path != job.archive_path || !same_file(kept.identity, now)))
         close_kept(kept);
     if (kept.handle && kept.first_index.count(std::string(job.entry)) != 0)
@@ -401,10 +596,12 @@ int extract_entry(RarChildSession &session, const Extraction &job, int channel) 
         kept.identity = now;
         kept.next_index = 0;
     }
+    log_unnamed_passed(kept);
     unlink(std::string(job.out_path).c_str());
     bool usable = false;
     int result = walk_and_extract(kept.handle, kept.next_index, &kept, job, channel, usable);
     if (!usable) close_kept(kept);
+    kept.may_read_ahead = usable;
     return result;
 }
 
@@ -416,6 +613,11 @@ int serve_request(RarChildSession &session, const char *request, size_t size, in
         !rar_request_next(request, size, pos, path))
         return kExtractRefused;
     if (kind[0] == kRequestListing) {
+        if (session.data) {
+            KeptArchive &kept = *static_cast<KeptArchive *>(session.data);
+            drop_held(kept.held);
+            kept.may_read_ahead = false;
+        }
         std::string_view first;
         ContentListing job;
         if (!rar_request_next(request, size, pos, first) || first.size() != sizeof job.first_entry)
@@ -473,6 +675,8 @@ int RarHandler::UnpackRarFile(const std::string &entry_name_wanted, std::string 
     rar_request_add(request, out_path ? std::string_view(*out_path) : std::string_view());
     RarChildOutcome out = rar_helper_call(helper_, serve_request, request, kChildTimeoutMs);
     rar_request_wipe(request);
+    if (out.finished && !out.frames.empty() && out.frames.back() == std::string(1, kFrameReadAhead))
+        ++read_ahead_answers_;
     if (!out.finished) {
         // The library died on this entry (or gave up in time): a damaged page.
         log_printf("RAR entry %s is damaged", entry_name_wanted.c_str());

@@ -2,7 +2,8 @@
 // open: a listing by name opens the archive, walks its headers and closes it. The calls that
 // decode entry data run in one helper process that the reader keeps for its life; between the
 // extractions of a book without a password the helper keeps the archive open where the last
-// page ended, so that paging forward does not walk the headers from the start for every page.
+// page ended, so that paging forward does not walk the headers from the start for every page,
+// and decompresses the next entry into its memory while the viewer decodes the page it got.
 #pragma once
 
 #include "archive/archive_handler.h"
@@ -25,10 +26,13 @@ public:
 
     // The helper's process id, or -1 while there is none (for tests and diagnostics).
     pid_t helper_pid() const { return helper_.pid; }
+    // How many extractions the helper answered from the entry it had read ahead.
+    unsigned long long read_ahead_answers() const { return read_ahead_answers_; }
 
 private:
     std::string archive_path_;
     RarHelper helper_;
+    unsigned long long read_ahead_answers_ = 0;
 };
 
 // The listing probe handed to the library: for UCM_PROCESSDATA it keeps the first (up to 8)

@@ -2,6 +2,7 @@
 // that faults or hangs in a request, and the helper's end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <sys/wait.h>
@@ -24,7 +25,19 @@ void release_counter(void *data) {
 //   "echo" X  sends the pid and X as frames, returns 7;
 //   "fault"   sends one frame, then dies of SIGSEGV;
 //   "count"   counts in the helper's session, returns the count so far;
-//   "hang"    sleeps far beyond any time limit.
+//   "hang"    sleeps far beyond any time limit;
+//   "idle" X  returns 8, and after the answer the helper's idle work does X: "fault" dies of
+//             SIGSEGV, "hang" sleeps far beyond any time limit, "mark" writes "idle" to
+//             g_release_mark.
+int g_idle_action = 0;
+
+void idle_work(void *) {
+    if (g_idle_action == 1) raise(SIGSEGV);
+    if (g_idle_action == 2) sleep(30);
+    if (g_idle_action == 3) lmqtest::write_file(g_release_mark, "idle");
+    g_idle_action = 0;
+}
+
 int test_work(RarChildSession &session, const char *request, size_t size, int channel) {
     size_t pos = 0;
     std::string_view what, arg;
@@ -48,6 +61,12 @@ int test_work(RarChildSession &session, const char *request, size_t size, int ch
         return ++*static_cast<int *>(session.data);
     }
     if (what == "hang") sleep(30);
+    if (what == "idle") {
+        if (!rar_request_next(request, size, pos, arg)) return -2;
+        g_idle_action = arg == "fault" ? 1 : arg == "hang" ? 2 : arg == "mark" ? 3 : 0;
+        session.idle = idle_work;
+        return 8;
+    }
     return -3;
 }
 
@@ -185,6 +204,44 @@ TEST(RarHelper, RequestFieldsAndWipe) {
     // The buffer is still the vector's own (cleared, not freed): its old bytes are zeros.
     ASSERT_EQ(r.bytes.data(), data);
     EXPECT_EQ(std::string(data, size), std::string(size, '\0'));
+}
+
+// Work the helper does for itself after an answer runs before the next request is read; a
+// helper that faults or hangs in it never costs the next request its answer: a new helper
+// gives it, within the request's own time limit.
+TEST(RarHelper, IdleWorkRunsAfterTheAnswerAndItsFaultIsNotTheNextRequests) {
+    lmqtest::use_fresh_device_root();
+    g_release_mark = lmqtest::make_temp_dir("lmq-rar-idle") + "/idle";
+    RarHelper helper;
+    RarChildOutcome armed = rar_helper_call(helper, test_work, make_request({"idle", "mark"}), 5000);
+    ASSERT_TRUE(armed.finished);
+    EXPECT_EQ(armed.code, 8);
+    RarChildOutcome next = rar_helper_call(helper, test_work, make_request({"echo", "x"}), 5000);
+    ASSERT_TRUE(next.finished);
+    EXPECT_EQ(lmqtest::read_file(g_release_mark), "idle") << "idle work ran before the request";
+    g_release_mark.clear();
+
+    for (const char *action : {"fault", "hang"}) {
+        RarChildOutcome set = rar_helper_call(helper, test_work, make_request({"idle", action}), 5000);
+        ASSERT_TRUE(set.finished) << action;
+        const pid_t lost = helper.pid;
+        const auto start = std::chrono::steady_clock::now();
+        RarChildOutcome out = rar_helper_call(helper, test_work, make_request({"echo", action}), 1000);
+        ASSERT_TRUE(out.finished) << action;
+        EXPECT_EQ(out.code, 7);
+        ASSERT_EQ(out.frames.size(), 2u);
+        EXPECT_EQ(out.frames[1], action);
+        EXPECT_NE(helper.pid, lost);
+        EXPECT_FALSE(unreaped(lost));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // The new helper's own fault is the request's: no answer, and no third helper.
+        EXPECT_FALSE(rar_helper_call(helper, test_work, make_request({"fault"}), 5000).finished);
+    }
+    // Stopped right after an answer (its idle mark unread), the next helper starts afresh.
+    ASSERT_TRUE(rar_helper_call(helper, test_work, make_request({"echo", "y"}), 5000).finished);
+    rar_helper_stop(helper);
+    EXPECT_TRUE(rar_helper_call(helper, test_work, make_request({"echo", "z"}), 5000).finished);
+    rar_helper_stop(helper);
 }
 
 } // namespace

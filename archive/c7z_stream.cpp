@@ -9,19 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <optional>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/log.h"
+#include "archive/helper_process.h"
 #include "archive/sevenzip/com.h"
 #include "archive/wide_names.h"
 #include "image/image_type.h"
@@ -53,21 +48,9 @@ struct Frame {
     uint32_t value = 0;
 };
 
-bool send_all(int fd, const void *data, size_t size) {
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool send_frame(int fd, uint32_t kind, uint32_t index, uint32_t value) {
     const uint32_t words[3] = {kind, index, value};
-    return send_all(fd, words, sizeof words);
+    return fd_send_all(fd, words, sizeof words);
 }
 
 // ------------------------------------------------------------------------------ the helper
@@ -82,7 +65,7 @@ public:
         unsigned int left = size;
         while (left > 0) {
             const uint32_t n = left < kMaxChunk ? left : kMaxChunk;
-            if (!send_frame(channel_, kData, index_, n) || !send_all(channel_, p, n)) return 1;
+            if (!send_frame(channel_, kData, index_, n) || !fd_send_all(channel_, p, n)) return 1;
             p += n;
             left -= n;
         }
@@ -119,40 +102,12 @@ bool send_verdict(void *context, unsigned int index, bool streamed, int op_resul
     return send_frame(pass->channel, kJudged, index, verdict);
 }
 
-// A fault ends the helper as it would end a plain program, without a handler inherited from
-// the viewer (a crash reporter, a sanitizer) taking it for the viewer's own.
-void default_fault_signals() {
-    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(sig, SIG_DFL);
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-// Closes every descriptor inherited from the viewer but the standard ones and those kept: the
-// helper holds none of the viewer's files, and no channel of another helper.
-void close_inherited_files(int keep_a, int keep_b) {
-    DIR *dir = opendir("/proc/self/fd");
-    if (!dir) {
-        for (int fd = 3; fd < 1024; ++fd)
-            if (fd != keep_a && fd != keep_b) close(fd);
-        return;
-    }
-    const int own = dirfd(dir);
-    std::vector<int> doomed;
-    while (dirent *e = readdir(dir)) {
-        char *end = nullptr;
-        long fd = std::strtol(e->d_name, &end, 10);
-        if (end == e->d_name || *end != '\0') continue;
-        if (fd > 2 && fd != keep_a && fd != keep_b && fd != own) doomed.push_back(static_cast<int>(fd));
-    }
-    closedir(dir);
-    for (int fd : doomed) close(fd);
-}
-
 [[noreturn]] void run_helper(int channel, C7ZipArchive &archive, LmqInStream &input,
                              const std::vector<unsigned int> &entries) {
-    default_fault_signals();
+    helper_default_fault_signals();
     // Reading through the viewer's description would move its file position.
     if (!input.reopen_private()) _exit(1);
-    close_inherited_files(channel, input.descriptor());
+    helper_close_inherited_files(channel, input.descriptor());
     C7ZipArchiveItem *first = nullptr;
     if (!archive.GetItemInfo(entries[0], &first)) _exit(1);
     std::vector<std::unique_ptr<ChannelOutStream>> outs;
@@ -183,14 +138,9 @@ enum class Got { data, closed, timed_out };
 Got read_exact(int fd, void *data, size_t size, Clock::time_point deadline) {
     char *p = static_cast<char *>(data);
     while (size > 0) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return Got::timed_out;
-        pollfd poller = {fd, POLLIN, 0};
-        int ready = poll(&poller, 1, static_cast<int>(std::min<long long>(left, 60 * 60 * 1000)));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return Got::closed;
-        if (ready == 0) continue; // the deadline check above ends the wait
+        const HelperWait wait = helper_wait_readable(fd, deadline);
+        if (wait == HelperWait::timed_out) return Got::timed_out;
+        if (wait == HelperWait::failed) return Got::closed;
         ssize_t n = read(fd, p, size);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return Got::closed;
@@ -210,20 +160,6 @@ Got drop_bytes(int fd, size_t size, Clock::time_point deadline) {
         size -= n;
     }
     return Got::data;
-}
-
-// Waits up to grace_ms for the helper to exit and reaps it; false when it is still running.
-bool wait_for_exit(C7zStream &stream, int grace_ms) {
-    for (int waited = 0; waited <= grace_ms; ++waited) {
-        int status = 0;
-        pid_t done = waitpid(stream.pid, &status, WNOHANG);
-        if (done == stream.pid || (done < 0 && errno != EINTR)) {
-            stream.pid = -1;
-            return true;
-        }
-        if (done == 0) usleep(1000);
-    }
-    return false;
 }
 
 C7zTake failed(C7zStream &stream, Got got) {
@@ -256,29 +192,18 @@ std::vector<unsigned int> c7z_block_entries(C7ZipArchive &archive, unsigned int 
 bool c7z_stream_start(C7zStream &stream, C7ZipArchive &archive, LmqInStream &input,
                       std::vector<unsigned int> entries, uint64_t password_generation) {
     if (stream.pid > 0 || entries.empty()) return false;
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-        log_printf("7z reader: no channel for the helper: %d", errno);
-        return false;
-    }
-    pid_t pid = fork();
-    if (pid < 0) {
-        log_printf("7z reader: fork failed: %d", errno);
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
+    int channel = -1;
+    pid_t pid = helper_fork("7z reader", channel);
+    if (pid < 0) return false;
     if (pid == 0) {
-        close(fds[0]);
         // Room in the channel for a few pages' bytes, so that the helper decodes the next
         // pages while the viewer decodes and shows this one (the system may grant less).
         const int room = static_cast<int>(kChannelBytes);
-        setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
-        run_helper(fds[1], archive, input, entries);
+        setsockopt(channel, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+        run_helper(channel, archive, input, entries);
     }
-    close(fds[1]);
     stream.pid = pid;
-    stream.channel = fds[0];
+    stream.channel = channel;
     stream.entries = std::move(entries);
     stream.next = 0;
     stream.password_generation = password_generation;
@@ -340,7 +265,7 @@ C7zTake c7z_stream_take(C7zStream &stream, unsigned int index, C7ZipOutStream &o
             uint32_t tail[3];
             if (read_exact(stream.channel, tail, sizeof tail, deadline) == Got::data &&
                 tail[0] == kEnd)
-                wait_for_exit(stream, kEndGraceMs);
+                helper_wait_exit(stream.pid, kEndGraceMs);
             c7z_stream_stop(stream);
         }
         return result;
@@ -351,15 +276,7 @@ C7zTake c7z_stream_take(C7zStream &stream, unsigned int index, C7ZipOutStream &o
 }
 
 void c7z_stream_stop(C7zStream &stream) {
-    if (stream.channel >= 0) close(stream.channel);
-    stream.channel = -1;
-    if (stream.pid > 0) {
-        kill(stream.pid, SIGKILL);
-        int status = 0;
-        while (waitpid(stream.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    stream.pid = -1;
+    helper_stop(stream.pid, stream.channel, 0);
     stream.entries.clear();
     stream.next = 0;
 }

@@ -9,18 +9,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/log.h"
+#include "archive/helper_process.h"
 
 namespace {
 
@@ -31,30 +25,6 @@ constexpr uint32_t kIdleFrame = 0xFFFFFFFEu;
 constexpr uint32_t kMaxFrame = 1u << 20;
 // How long a stopped helper may take to see its channel close and end before it is killed.
 constexpr int kStopGraceMs = 1000;
-
-bool write_all(int fd, const void *data, size_t size) {
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool read_all(int fd, void *data, size_t size) {
-    char *p = static_cast<char *>(data);
-    while (size > 0) {
-        ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 uint32_t get_u32(const char *at) {
     uint32_t v;
@@ -85,33 +55,6 @@ bool take_frames(std::string &bytes, RarChildOutcome &out) {
     return done;
 }
 
-// In the helper: a fault ends the process as it would end a plain program, without a handler
-// inherited from the viewer (a crash reporter, a sanitizer) taking it for the viewer's own.
-void default_fault_signals() {
-    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(sig, SIG_DFL);
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-// In the helper: closes every descriptor inherited from the viewer but the standard ones and
-// the channel. The helper holds none of the viewer's files, and none of the channels of other
-// helpers, which would otherwise never see their channel close.
-void close_inherited_files(int keep) {
-    DIR *dir = opendir("/proc/self/fd");
-    if (!dir) {
-        for (int fd = 3; fd < 1024; ++fd)
-            if (fd != keep) close(fd);
-        return;
-    }
-    const int own = dirfd(dir);
-    while (dirent *e = readdir(dir)) {
-        char *end = nullptr;
-        long fd = std::strtol(e->d_name, &end, 10);
-        if (end == e->d_name || *end != '\0') continue;
-        if (fd > 2 && fd != keep && fd != own) close(static_cast<int>(fd));
-    }
-    closedir(dir);
-}
-
 // In the helper: releases what the work kept and ends the process.
 [[noreturn]] void end_helper(RarChildSession &session) {
     if (session.release) session.release(session.data);
@@ -123,38 +66,30 @@ void close_inherited_files(int keep) {
     RarChildSession session;
     for (;;) {
         uint32_t len = 0;
-        if (!read_all(channel, &len, sizeof len) || len > kMaxFrame) end_helper(session);
+        if (!fd_read_all(channel, &len, sizeof len) || len > kMaxFrame) end_helper(session);
         std::vector<char> request(len);
-        if (!read_all(channel, request.data(), request.size())) end_helper(session);
+        if (!fd_read_all(channel, request.data(), request.size())) end_helper(session);
         int32_t code = work(session, request.data(), request.size(), channel);
         rar_wipe(request.data(), request.size());
         uint32_t frame[2] = {kResultFrame, static_cast<uint32_t>(code)};
-        if (!write_all(channel, frame, sizeof frame)) end_helper(session);
+        if (!fd_send_all(channel, frame, sizeof frame)) end_helper(session);
         if (session.idle) session.idle(session.data);
-        if (!write_all(channel, &kIdleFrame, sizeof kIdleFrame)) end_helper(session);
+        if (!fd_send_all(channel, &kIdleFrame, sizeof kIdleFrame)) end_helper(session);
     }
 }
 
-// Reaps a helper, killing it first when kill_first; the helper is gone afterwards.
-void reap(RarHelper &helper, bool kill_first) {
-    if (helper.channel >= 0) close(helper.channel);
-    helper.channel = -1;
+// Kills the helper and reaps it; the helper is gone afterwards.
+void reap(RarHelper &helper) {
+    helper_stop(helper.pid, helper.channel, 0);
     helper.idle_pending = false;
     helper.carry.clear();
-    if (helper.pid > 0) {
-        if (kill_first) kill(helper.pid, SIGKILL);
-        int status = 0;
-        while (waitpid(helper.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    helper.pid = -1;
 }
 
 bool send_request(int channel, const RarRequest &request) {
     if (request.bytes.size() > kMaxFrame) return false;
     uint32_t len = static_cast<uint32_t>(request.bytes.size());
-    return write_all(channel, &len, sizeof len) &&
-           write_all(channel, request.bytes.data(), request.bytes.size());
+    return fd_send_all(channel, &len, sizeof len) &&
+           fd_send_all(channel, request.bytes.data(), request.bytes.size());
 }
 
 } // namespace
@@ -197,31 +132,21 @@ void rar_request_wipe(RarRequest &request) {
 bool rar_child_send(int channel, const void *data, size_t size) {
     if (size >= kMaxFrame) return false;
     uint32_t len = static_cast<uint32_t>(size);
-    return write_all(channel, &len, sizeof len) && write_all(channel, data, size);
+    return fd_send_all(channel, &len, sizeof len) && fd_send_all(channel, data, size);
 }
 
 bool rar_helper_start(RarHelper &helper, RarChildWork work) {
     if (helper.pid > 0) return true;
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-        log_printf("RAR reader: no channel for the helper: %d", errno);
-        return false;
-    }
-    pid_t pid = fork();
-    if (pid < 0) {
-        log_printf("RAR reader: fork failed: %d", errno);
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
+    int channel = -1;
+    pid_t pid = helper_fork("RAR reader", channel);
+    if (pid < 0) return false;
     if (pid == 0) {
-        default_fault_signals();
-        close_inherited_files(fds[1]);
-        serve(fds[1], work);
+        helper_default_fault_signals();
+        helper_close_inherited_files(channel);
+        serve(channel, work);
     }
-    close(fds[1]);
     helper.pid = pid;
-    helper.channel = fds[0];
+    helper.channel = channel;
     helper.work = work;
     helper.idle_pending = false;
     helper.carry.clear();
@@ -247,7 +172,7 @@ RarChildOutcome call_once(RarHelper &helper, RarChildWork work, const RarRequest
     for (int attempt = 0;; ++attempt) {
         if (!rar_helper_start(helper, work)) return out;
         if (send_request(helper.channel, request)) break;
-        reap(helper, true);
+        reap(helper);
         if (attempt > 0) {
             log_printf("RAR reader: the helper takes no request");
             return out;
@@ -261,18 +186,12 @@ RarChildOutcome call_once(RarHelper &helper, RarChildWork work, const RarRequest
     // The time limit counts from the request, or from the idle mark when that comes later.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
-        if (left <= 0) {
+        const HelperWait wait = helper_wait_readable(helper.channel, deadline);
+        if (wait == HelperWait::timed_out) {
             if (!idle_pending) log_printf("RAR reader: helper stopped after %d ms", timeout_ms);
             break;
         }
-        pollfd p = {helper.channel, POLLIN, 0};
-        int ready = poll(&p, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) continue; // the deadline check above ends the wait
-        if (ready < 0) break;
+        if (wait == HelperWait::failed) break;
         char buffer[4096];
         ssize_t n = read(helper.channel, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
@@ -302,7 +221,7 @@ RarChildOutcome call_once(RarHelper &helper, RarChildWork work, const RarRequest
     }
     // The helper died, overran its time or broke the stream: no answer to this request.
     idle_work_died = idle_pending;
-    reap(helper, true);
+    reap(helper);
     out.finished = false;
     return out;
 }
@@ -321,21 +240,8 @@ RarChildOutcome rar_helper_call(RarHelper &helper, RarChildWork work, const RarR
 }
 
 void rar_helper_stop(RarHelper &helper) {
-    if (helper.pid <= 0) {
-        reap(helper, false);
-        return;
-    }
-    close(helper.channel);
-    helper.channel = -1;
     // An idle helper ends as soon as its channel closes; one that does not is killed.
-    for (int waited = 0; waited < kStopGraceMs; ++waited) {
-        int status = 0;
-        pid_t done = waitpid(helper.pid, &status, WNOHANG);
-        if (done == helper.pid || (done < 0 && errno != EINTR)) {
-            helper.pid = -1;
-            return;
-        }
-        usleep(1000);
-    }
-    reap(helper, true);
+    helper_stop(helper.pid, helper.channel, kStopGraceMs);
+    helper.idle_pending = false;
+    helper.carry.clear();
 }

@@ -3,7 +3,6 @@
 // bytes through one buffer into a freshly created output file.
 #include "archive/zip_handler.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 #include <zip.h>
 
 #include "app/log.h"
+#include "archive/helper_process.h"
 #include "archive/output_file.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"
@@ -22,18 +22,6 @@ namespace {
 
 bool is_wrong_or_missing_password(int zip_error_code) {
     return zip_error_code == ZIP_ER_NOPASSWD || zip_error_code == ZIP_ER_WRONGPASSWD;
-}
-
-// Writes size bytes at data to fd, resuming after interruptions and partial writes.
-bool write_all(int fd, const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Writes the open entry of size bytes into fd through one buffer with plain writes; the bytes
@@ -49,7 +37,7 @@ long long write_entry(zip_file_t *entry, int fd, zip_uint64_t size) {
         zip_int64_t n = zip_fread(entry, buffer, want);
         if (n < 0) return -1;
         if (n == 0) break;
-        if (!write_all(fd, buffer, static_cast<size_t>(n))) return -1;
+        if (!fd_write_all(fd, buffer, static_cast<size_t>(n))) return -1;
         done += static_cast<zip_uint64_t>(n);
     }
     return static_cast<long long>(done);

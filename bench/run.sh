@@ -220,9 +220,14 @@ for case in "jpg folder:$books/jpg/page001.jpg" "png folder:$books/png/page001.p
             "jpg deflated cbz:$books/jpg-deflated.cbz"; do
   label=${case%%:*}; book=${case#*:}
   root=$(mktemp -d "$work/root.XXXXXX")
-  read -r turn load < <(LMQ_ROOT="$root" "${grey_screen[@]}" "$build/turn_bench" "$book" 30 2>/dev/null)
+  # First line: turn and page load; second: the turn split into the viewer's own work and the
+  # platform calls it makes (the stretch, clearing the screen, the status bar, the update).
+  { read -r turn load; read -r own platform; } < <(LMQ_ROOT="$root" "${grey_screen[@]}" \
+    "$build/turn_bench" "$book" 30 2>/dev/null)
   rm -rf "$root"
   row "3 turn to prefetched page, $label (ms)" "$turn" "$(ratio "$turn" "$load")" "" "" "" ""
+  row "3   of which the viewer's own work / platform calls (ms)" "$own / $platform" \
+      "$(ratio "$own" "$load")" "" "" "" ""
   row "3 ref one page load, $label (ms)" "$load" "1.00" "" "" "" ""
 done
 

@@ -227,7 +227,7 @@ for case in "jpg folder:$books/jpg/page001.jpg" "png folder:$books/png/page001.p
   rm -rf "$root"
   row "3 turn to prefetched page, $label (ms)" "$turn" "$(ratio "$turn" "$load")" "" "" "" ""
   row "3   of which the viewer's own work / platform calls (ms)" "$own / $platform" \
-      "$(ratio "$own" "$load")" "" "" "" ""
+      "$(awk -v a="$own" -v b="$load" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }')" "" "" "" ""
   row "3 ref one page load, $label (ms)" "$load" "1.00" "" "" "" ""
 done
 

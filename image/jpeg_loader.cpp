@@ -68,7 +68,8 @@ void convert_cmyk_row(const unsigned char *cmyk, unsigned char *out, unsigned wi
 } // namespace
 
 ibitmap *read_jpeg_file(const char *path) {
-    FILE *fp = open_picture_file(path);
+    PictureReadBuffer read_buffer; // outlives fp: every return closes fp first
+    FILE *fp = open_picture_file(path, read_buffer);
     if (!fp) {
         log_printf("[read_jpeg_file] Error opening file: %s", path);
         return nullptr;

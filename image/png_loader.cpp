@@ -49,7 +49,8 @@ void choose_transformations(png_structp png, png_infop info) {
 } // namespace
 
 ibitmap *read_png_file(const char *path) {
-    FILE *fp = open_picture_file(path);
+    PictureReadBuffer read_buffer; // outlives fp: every return closes fp first
+    FILE *fp = open_picture_file(path, read_buffer);
     if (!fp) {
         log_printf("[read_png_file] File %s could not be opened for reading", path);
         return nullptr;

@@ -21,7 +21,9 @@ constexpr size_t kReadBufferBytes = 64 * 1024;
 bool decode(const char *path) {
     FILE *f = std::fopen(path, "rb");
     if (!f) return false;
-    std::setvbuf(f, nullptr, _IOFBF, kReadBufferBytes);
+    // A buffer of our own: with a null one the C library ignores the size.
+    static char buffer[kReadBufferBytes];
+    std::setvbuf(f, buffer, _IOFBF, kReadBufferBytes);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

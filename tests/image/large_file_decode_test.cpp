@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,50 @@ TEST(LargeFileDecodeTest, PngAndJpegEqualAPlainDecode) {
         ASSERT_NE(from_jpeg.bm, nullptr);
         EXPECT_TRUE(rows_of(from_jpeg.bm) == plain_jpeg_decode(file))
             << "JPEG " << c.w << "x" << c.h;
+    }
+}
+
+// Read system calls this process has made so far (/proc/self/io), or -1 where that is not kept.
+long long read_calls() {
+    FILE *f = std::fopen("/proc/self/io", "r");
+    if (!f) return -1;
+    long long calls = -1;
+    char key[32];
+    long long value = 0;
+    while (std::fscanf(f, "%31s %lld", key, &value) == 2) {
+        if (std::string(key) == "syscr:") calls = value;
+    }
+    std::fclose(f);
+    return calls;
+}
+
+// A file of many buffers' worth is read in about one call per buffer, not one per piece the
+// decoding library asks for (4 KB for libjpeg's stdio source).
+TEST(LargeFileDecodeTest, PicturesAreReadInBufferSizedCalls) {
+    if (read_calls() < 0) GTEST_SKIP() << "no /proc/self/io here";
+    const Bytes px = noisy_grey(1601, 333);
+    lmqtest::PngFixture png;
+    png.width = 1601;
+    png.height = 333;
+    png.rows = px;
+    lmqtest::JpegFixture jpeg;
+    jpeg.width = 1601;
+    jpeg.height = 333;
+    jpeg.rows = px;
+    const std::string png_path = imgtest::temp_path("calls.png");
+    const std::string jpeg_path = imgtest::temp_path("calls.jpg");
+    lmqtest::write_png(png_path, png);
+    lmqtest::write_jpeg(jpeg_path, jpeg);
+    for (const std::string &path : {png_path, jpeg_path}) {
+        const size_t size = file_bytes(path).size();
+        ASSERT_GT(size, 4 * kPictureReadBufferBytes) << path;
+        const long long before = read_calls();
+        Decoded decoded{path == png_path ? read_png_file(path.c_str()) : read_jpeg_file(path.c_str())};
+        const long long calls = read_calls() - before;
+        ASSERT_NE(decoded.bm, nullptr) << path;
+        // The buffers' worth, the end of the file, and a few the C library makes itself.
+        EXPECT_LE(calls, static_cast<long long>(size / kPictureReadBufferBytes) + 4)
+            << path << ": " << size << " bytes in " << calls << " reads";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 #include "app/device_paths.h"
@@ -24,14 +25,33 @@ void set_log_dir(const std::string &folder) {
 const std::string &log_path() { return g_log_path; }
 
 void log_printf(const char *format, ...) {
-    FILE *out = nullptr;
-    if (!g_log_path.empty()) out = std::fopen(g_log_path.c_str(), "a");
-    FILE *target = out ? out : stderr;
+    // The line and its end go out in one write: standard error is unbuffered, and a line in
+    // one piece never interleaves with a helper process's output.
+    char small[512];
+    std::string large;
     va_list args;
     va_start(args, format);
-    std::vfprintf(target, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(small, sizeof small, format, args);
     va_end(args);
-    std::fputc('\n', target);
+    if (length < 0) {
+        va_end(again);
+        return;
+    }
+    const char *text = small;
+    if (static_cast<size_t>(length) + 1 < sizeof small) {
+        small[length] = '\n';
+    } else {
+        large.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(large.data(), large.size(), format, again);
+        large[static_cast<size_t>(length)] = '\n';
+        text = large.data();
+    }
+    va_end(again);
+    FILE *out = nullptr;
+    if (!g_log_path.empty()) out = std::fopen(g_log_path.c_str(), "a");
+    std::fwrite(text, 1, static_cast<size_t>(length) + 1, out ? out : stderr);
     if (out) std::fclose(out);
 }
 

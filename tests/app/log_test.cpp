@@ -15,9 +15,17 @@ TEST(Log, ChoosingAFolderStartsAFreshFile) {
     log_printf("Key %s click", "OK");
     log_printf("[%i %i %i]", 26, 10, 0);
     EXPECT_EQ(lmqtest::read_file(dir + "/lmq.log"), "Key OK click\n[26 10 0]\n");
+    // Lines around the size of the writer's own buffer (long paths) arrive whole.
+    std::string expected = "Key OK click\n[26 10 0]\n";
+    for (size_t n : {510u, 511u, 512u, 3000u}) {
+        const std::string text(n, 'x');
+        log_printf("%s", text.c_str());
+        expected += text + "\n";
+    }
+    EXPECT_EQ(lmqtest::read_file(dir + "/lmq.log"), expected);
     set_log_dir("");
     log_printf("to standard error");
-    EXPECT_EQ(lmqtest::read_file(dir + "/lmq.log"), "Key OK click\n[26 10 0]\n");
+    EXPECT_EQ(lmqtest::read_file(dir + "/lmq.log"), expected);
 }
 
 TEST(Log, UnwritableFolderFallsBackToStandardError) {

@@ -26,9 +26,8 @@ C7zHandler::C7zHandler(std::string output_folder) : ArchiveHandler(std::move(out
 }
 
 C7zHandler::~C7zHandler() {
-    close_archive();
+    close_archive(); // also wipes the password last given
     library_.Deinit();
-    for (char &c : password_given_) c = '\0';
 }
 
 void C7zHandler::close_archive() {

@@ -9,7 +9,6 @@
 #include "archive/rar_handler.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -22,6 +21,7 @@
 
 #include "app/app_state.h"
 #include "app/log.h"
+#include "archive/helper_process.h"
 #include "archive/output_file.h"
 #include "archive/rar_child.h"
 #include "archive/wide_names.h"
@@ -85,15 +85,9 @@ int CALLBACK rar_extract_callback(UINT message, LPARAM user_data, LPARAM p1, LPA
         return -1;
     }
     target->written += left;
-    while (left > 0) {
-        ssize_t n = write(target->fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            target->write_failed = true;
-            return -1;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
+    if (!fd_write_all(target->fd, data, left)) {
+        target->write_failed = true;
+        return -1;
     }
     return 1;
 }
@@ -526,20 +520,8 @@ int answer_held(KeptArchive &kept, const Extraction &job, int channel) {
         close_kept(kept);
     } else {
         int code = held.code;
-        if (code == ERAR_SUCCESS) {
-            const char *p = held.bytes.data();
-            size_t left = held.bytes.size();
-            while (left > 0) {
-                ssize_t n = write(fd, p, left);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    code = ERAR_EWRITE;
-                    break;
-                }
-                p += n;
-                left -= static_cast<size_t>(n);
-            }
-        }
+        if (code == ERAR_SUCCESS && !fd_write_all(fd, held.bytes.data(), held.bytes.size()))
+            code = ERAR_EWRITE;
         if (close(fd) != 0 && code == ERAR_SUCCESS) code = ERAR_EWRITE;
         if (code != ERAR_SUCCESS) {
             int32_t detail[2] = {code, 0};

@@ -3,7 +3,6 @@
 // The book hands out borrowed bitmaps and never draws.
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>

@@ -191,6 +191,29 @@ std::vector<std::string> messages() {
     return found;
 }
 
+std::string pack_rar(const std::string &folder, const std::vector<Entry> &entries,
+                     const std::vector<std::string> &options) {
+    static int count = 0;
+    const std::string n = std::to_string(count++);
+    const std::string src = folder + "/src" + n;
+    write_tree(src, entries);
+    const std::string path = folder + "/book" + n + ".cbr";
+    std::vector<std::string> argv = {"rar", "a", "-idq", "-m0"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(path);
+    for (const Entry &e : entries) argv.push_back(e.name);
+    EXPECT_TRUE(run_tool(argv, src));
+    return path;
+}
+
+void damage_at_marker(const std::string &path, const std::string &marker) {
+    std::string bytes = lmqtest::read_file(path);
+    const size_t at = bytes.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + marker.size() / 2] ^= 0x55;
+    lmqtest::write_file(path, bytes);
+}
+
 std::string fresh_output_folder() { return lmqtest::make_temp_dir("lmq-out") + "/"; }
 
 void expect_password_steps(ArchiveHandler &reader, const std::string &output_folder,

@@ -34,6 +34,15 @@ bool run_tool(const std::vector<std::string> &argv, const std::string &folder = 
 // Writes the entries as files below folder (creating subfolders).
 void write_tree(const std::string &folder, const std::vector<Entry> &entries);
 
+// Packs the entries (paths kept, stored unless options say otherwise: "-m3", "-s", "-pPASS")
+// with the rar tool into a new book below folder; its path. Each call uses a fresh name.
+std::string pack_rar(const std::string &folder, const std::vector<Entry> &entries,
+                     const std::vector<std::string> &options = {});
+
+// Flips one byte in the middle of the first occurrence of marker in the file: damages the
+// stored entry whose data holds marker.
+void damage_at_marker(const std::string &path, const std::string &marker);
+
 // Bytes that the picture test takes as JPEG / PNG, and a real small JPEG file's bytes.
 std::string jpeg_bytes(const std::string &tail = "page");
 std::string png_bytes(const std::string &tail = "page");

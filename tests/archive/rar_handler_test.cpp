@@ -26,20 +26,10 @@ protected:
         out_ = archtest::fresh_output_folder();
         reader_ = make_archive_handler(ArchiveFormat::rar, out_);
     }
-    // Packs the entries (paths kept) with the rar tool; extra options such as "-pPASS".
     std::string rar(const std::vector<Entry> &entries, const std::vector<std::string> &options = {}) {
-        std::string src = dir_ + "/src" + std::to_string(count_++);
-        archtest::write_tree(src, entries);
-        std::string path = dir_ + "/book" + std::to_string(count_) + ".cbr";
-        std::vector<std::string> argv = {"rar", "a", "-idq", "-m0"};
-        argv.insert(argv.end(), options.begin(), options.end());
-        argv.push_back(path);
-        for (const Entry &e : entries) argv.push_back(e.name);
-        EXPECT_TRUE(archtest::run_tool(argv, src));
-        return path;
+        return archtest::pack_rar(dir_, entries, options);
     }
     std::string dir_, out_;
-    int count_ = 0;
     std::unique_ptr<ArchiveHandler> reader_;
 };
 
@@ -190,19 +180,10 @@ TEST_F(RarReader, NotAnArchiveFails) {
 
 namespace {
 
-// Flips one byte of the stored page inside the archive file.
-void damage_page(const std::string &archive, const std::string &marker) {
-    std::string bytes = lmqtest::read_file(archive);
-    size_t at = bytes.find(marker);
-    ASSERT_NE(at, std::string::npos);
-    bytes[at + marker.size() / 2] ^= 0x55;
-    lmqtest::write_file(archive, bytes);
-}
-
 TEST_F(RarReader, DamagedPlainEntryIsNoPasswordCase) {
     const std::string page = archtest::jpeg_bytes("0123456789abcdefghij");
     std::string path = rar({{"p1.jpg", page}});
-    damage_page(path, "0123456789abcdefghij");
+    archtest::damage_at_marker(path, "0123456789abcdefghij");
     std::vector<std::string> names;
     ASSERT_EQ(reader_->Open(path, names), 0);
     archtest::begin_messages();

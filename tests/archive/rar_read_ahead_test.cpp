@@ -25,17 +25,8 @@ protected:
         dir_ = lmqtest::make_temp_dir("lmq-rar-ahead");
         out_ = archtest::fresh_output_folder();
     }
-    // Packs the entries with the rar tool (stored unless options say otherwise).
     std::string rar(const std::vector<Entry> &entries, const std::vector<std::string> &options = {}) {
-        std::string src = dir_ + "/src" + std::to_string(count_++);
-        archtest::write_tree(src, entries);
-        std::string path = dir_ + "/book" + std::to_string(count_) + ".cbr";
-        std::vector<std::string> argv = {"rar", "a", "-idq", "-m0"};
-        argv.insert(argv.end(), options.begin(), options.end());
-        argv.push_back(path);
-        for (const Entry &e : entries) argv.push_back(e.name);
-        EXPECT_TRUE(archtest::run_tool(argv, src));
-        return path;
+        return archtest::pack_rar(dir_, entries, options);
     }
     // Extracts name and checks the answer: its bytes, or (want empty) no page at all.
     void expect_page(RarHandler &reader, const std::string &name, const std::string &want) {
@@ -51,7 +42,6 @@ protected:
         unlink(path.c_str());
     }
     std::string dir_, out_;
-    int count_ = 0;
 };
 
 // A distinct page of about 100 KB, more than one block of data the library hands over.
@@ -95,15 +85,6 @@ TEST_F(RarReadAhead, ForwardPagingIsReadAheadAndOtherRequestsGetTheirOwnEntry) {
     }
 }
 
-// Flips one byte of the stored data behind marker inside the archive file.
-void damage_entry(const std::string &archive, const std::string &marker) {
-    std::string bytes = lmqtest::read_file(archive);
-    size_t at = bytes.find(marker);
-    ASSERT_NE(at, std::string::npos);
-    bytes[at + marker.size() / 2] ^= 0x55;
-    lmqtest::write_file(archive, bytes);
-}
-
 // A damaged entry read ahead is answered as its extraction answers it: no page, no message,
 // no password prompt; the page after it is right.
 TEST_F(RarReadAhead, DamagedEntryReadAheadIsDamaged) {
@@ -111,7 +92,7 @@ TEST_F(RarReadAhead, DamagedEntryReadAheadIsDamaged) {
                                         {"02.jpg", archtest::jpeg_bytes("0123456789abcdefghij")},
                                         {"03.jpg", archtest::jpeg_bytes("third")}};
     const std::string book = rar(entries);
-    damage_entry(book, "0123456789abcdefghij");
+    archtest::damage_at_marker(book, "0123456789abcdefghij");
     RarHandler reader(out_);
     std::vector<std::string> names;
     ASSERT_EQ(reader.OpenRar(book, names), 0);

@@ -1,6 +1,7 @@
 // ZIP and CBZ books. Listing reads the first 8 bytes of every entry and keeps those that are
 // pictures by content (by name when the entry cannot be read); extraction writes an entry's
-// bytes through one buffer into a freshly created output file.
+// bytes into a freshly created output file: a plain deflated entry inflated in one piece
+// (archive/zip_inflate.h), any other through libzip's stream and one buffer.
 #include "archive/zip_handler.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "app/log.h"
 #include "archive/helper_process.h"
 #include "archive/output_file.h"
+#include "archive/zip_inflate.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"
 #include "platform/inkview.h"
@@ -43,11 +45,25 @@ long long write_entry(zip_file_t *entry, int fd, zip_uint64_t size) {
     return static_cast<long long>(done);
 }
 
+// Writes size bytes into a new output file at path; false (and no file) when that fails.
+bool write_page_file(const std::string &path, const void *data, size_t size) {
+    int fd = create_output_file(path);
+    if (fd < 0) return false;
+    const bool written = fd_write_all(fd, data, size);
+    // A write the file system refuses only when the file is closed leaves no partial page.
+    if (close(fd) != 0 || !written) {
+        unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ZipHandler::~ZipHandler() {
     if (archive_) zip_discard(archive_);
     archive_ = nullptr;
+    release_whole_inflater(inflater_);
 }
 
 int ZipHandler::OpenZip(const std::string &archive_path, std::vector<std::string> &names) {
@@ -117,6 +133,14 @@ int ZipHandler::UnpackZipFile(const std::string &entry_name, std::string &path) 
     zip_file_t *entry = nullptr;
     zip_uint16_t method = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method
                                                                    : ZIP_EM_NONE;
+    if (method == ZIP_EM_NONE && can_inflate_whole(st)) {
+        const bool inflated = inflate_whole(inflater_, archive_, st);
+        const size_t size = static_cast<size_t>(st.size);
+        if (inflated && !write_page_file(path, inflater_.inflated.data(), size)) path.clear();
+        trim_whole_inflater(inflater_);
+        if (inflated) return 0;
+        zip_error_clear(archive_);
+    }
     if (method == ZIP_EM_NONE) {
         entry = zip_fopen_index(archive_, st.index, 0);
     } else if (method == ZIP_EM_TRAD_PKWARE) {

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "archive/archive_handler.h"
-
-struct zip;
+#include "archive/zip_inflate.h"
 
 class ZipHandler : public ArchiveHandler {
 public:
@@ -26,4 +25,5 @@ private:
     bool is_picture_entry(unsigned long long index, const char *name);
 
     zip *archive_ = nullptr;
+    WholeInflater inflater_;
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fills a sysroot folder with Debian's armhf packages that the viewer, the desktop platform and
-# the tests link against or load at run time (libpng, libjpeg-turbo, libtiff, libzip, zlib,
-# FreeType, the UnRAR library, p7zip-full's 7z.so, GoogleTest and their dependencies, the C and
-# C++ run-time libraries included, so that the emulator finds everything below one folder).
+# the tests link against or load at run time (libpng, libjpeg-turbo, libtiff, libzip,
+# libdeflate, zlib, FreeType, the UnRAR library, p7zip-full's 7z.so, GoogleTest and their
+# dependencies, the C and C++ run-time libraries included, so that the emulator finds everything
+# below one folder).
 #
 # The packages are fetched with apt's ordinary client under a private armhf configuration (its
 # own package lists, cache and an empty package database below the sysroot's parent folder) and
@@ -17,7 +18,8 @@ sysroot=${1:?usage: sysroot.sh SYSROOT}
 
 # What the build asks for; apt adds their dependencies.
 packages=(libc6 libstdc++6 libgcc-s1 libpng-dev libjpeg62-turbo-dev libtiff-dev libzip-dev
-          zlib1g-dev libfreetype-dev libsdl2-dev libunrar-dev p7zip-full libgtest-dev)
+          libdeflate-dev zlib1g-dev libfreetype-dev libsdl2-dev libunrar-dev p7zip-full
+          libgtest-dev)
 if [ -e "$sysroot/.complete" ] && [ "$(cat "$sysroot/.complete")" = "${packages[*]}" ]; then
   exit 0
 fi

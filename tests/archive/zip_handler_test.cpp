@@ -1,8 +1,11 @@
 // The ZIP reader: listing by content, extraction, passwords, unsafe names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include "archive/archive_handler.h"
 #include "tests/archive/archive_fixtures.h"
@@ -205,6 +208,122 @@ TEST_F(ZipReader, ExtractedFilesHoldTheWholeEntry) {
             EXPECT_TRUE(lmqtest::read_file(path) == e.data) << e.name << " from " << book;
             unlink(path.c_str());
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+uint32_t u32_at(const std::string &b, size_t at) {
+    return uint32_t{static_cast<unsigned char>(b[at])} |
+           uint32_t{static_cast<unsigned char>(b[at + 1])} << 8 |
+           uint32_t{static_cast<unsigned char>(b[at + 2])} << 16 |
+           uint32_t{static_cast<unsigned char>(b[at + 3])} << 24;
+}
+
+void put_u32(std::string &b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// What libzip's own stream read of the entry gives: the bytes up to the entry's size or the
+// end of what inflates, none when a read fails. The reader follows it, however its pages are
+// inflated.
+std::optional<std::string> stream_read(const std::string &book, const std::string &name) {
+    int err = 0;
+    zip_t *za = zip_open(book.c_str(), ZIP_RDONLY, &err);
+    if (!za) return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_file_t *f =
+        zip_stat(za, name.c_str(), 0, &st) == 0 ? zip_fopen(za, name.c_str(), 0) : nullptr;
+    std::optional<std::string> bytes;
+    if (f) {
+        bytes.emplace();
+        char buf[4096];
+        while (bytes->size() < st.size) {
+            const zip_uint64_t want = std::min<zip_uint64_t>(sizeof buf, st.size - bytes->size());
+            zip_int64_t n = zip_fread(f, buf, want);
+            if (n < 0) bytes.reset();
+            if (n <= 0) break;
+            bytes->append(buf, static_cast<size_t>(n));
+        }
+        zip_fclose(f);
+    }
+    zip_discard(za);
+    return bytes;
+}
+
+// A book of one deflated entry, intact and damaged in several ways: a byte of the compressed
+// data flipped, or the CRC or the size that both headers give changed. Each extracts to what
+// libzip's stream gives (a page of its bytes, or none).
+TEST_F(ZipReader, DeflatedEntryExtractsAsLibzipReadsIt) {
+    struct Damage {
+        const char *what;
+        void (*apply)(std::string &book, size_t central);
+    };
+    const Damage damages[] = {
+        {"intact", [](std::string &, size_t) {}},
+        {"compressed byte",
+         [](std::string &b, size_t) {
+             const size_t data = 30 + (b[26] & 0xff) + (b[28] & 0xff);
+             b[data + u32_at(b, 18) / 2] ^= 0x5a;
+         }},
+        {"last compressed byte",
+         [](std::string &b, size_t) {
+             const size_t data = 30 + (b[26] & 0xff) + (b[28] & 0xff);
+             b[data + u32_at(b, 18) - 1] ^= 0x01;
+         }},
+        {"crc",
+         [](std::string &b, size_t central) {
+             put_u32(b, 14, u32_at(b, 14) ^ 1);
+             put_u32(b, central + 16, u32_at(b, central + 16) ^ 1);
+         }},
+        {"size one larger",
+         [](std::string &b, size_t central) {
+             put_u32(b, 22, u32_at(b, 22) + 1);
+             put_u32(b, central + 24, u32_at(b, central + 24) + 1);
+         }},
+        {"size one smaller",
+         [](std::string &b, size_t central) {
+             put_u32(b, 22, u32_at(b, 22) - 1);
+             put_u32(b, central + 24, u32_at(b, central + 24) - 1);
+         }},
+    };
+    std::string data = archtest::jpeg_bytes() + counting_bytes(200000);
+    data += data.substr(0, 100000);
+    const std::vector<Entry> entries = {{"page.jpg", data}};
+    const std::string src = dir_ + "/src";
+    archtest::write_tree(src, entries);
+    const std::string intact = dir_ + "/intact.cbz";
+    ASSERT_TRUE(archtest::run_tool({"zip", "-q", "-6", "-X", intact, "page.jpg"}, src));
+    const std::string bytes = lmqtest::read_file(intact);
+    const size_t central = bytes.rfind(std::string("PK\1\2", 4));
+    ASSERT_NE(central, std::string::npos);
+    ASSERT_EQ(u32_at(bytes, 0), 0x04034b50u);
+    ASSERT_EQ(bytes[8], 8) << "the entry is deflated";
+
+    for (const Damage &d : damages) {
+        std::string book = bytes;
+        d.apply(book, central);
+        const std::string path = dir_ + "/damaged.cbz";
+        lmqtest::write_file(path, book);
+        const std::optional<std::string> expected = stream_read(path, "page.jpg");
+        auto reader = make_archive_handler(ArchiveFormat::zip, out_);
+        std::vector<std::string> names;
+        ASSERT_EQ(reader->Open(path, names), 0) << d.what;
+        std::string page;
+        EXPECT_EQ(reader->UnpackFile("page.jpg", page), 0) << d.what;
+        struct stat st;
+        if (expected) {
+            EXPECT_EQ(page, out_ + "page.jpg") << d.what;
+            EXPECT_TRUE(lmqtest::read_file(out_ + "page.jpg") == *expected) << d.what;
+        } else {
+            EXPECT_EQ(page, "") << d.what;
+            EXPECT_NE(lstat((out_ + "page.jpg").c_str(), &st), 0) << d.what;
+        }
+        if (std::string(d.what) == "intact") EXPECT_TRUE(expected && *expected == data);
+        unlink((out_ + "page.jpg").c_str());
     }
 }
 

@@ -1,0 +1,40 @@
+// Inflating a plain deflated ZIP entry in one piece. Read through libzip, a deflated entry goes
+// through zlib's streaming inflate in small steps; libdeflate decodes the whole entry from
+// memory in well under half the time. It is used only where it gives exactly what the stream
+// would: an entry without encryption whose compressed bytes decode to exactly its size. For
+// anything else (bad data, another length, a method libdeflate does not know) the caller reads
+// the entry through libzip's stream as before, so damaged entries are handled as they always were.
+#pragma once
+
+#include <vector>
+#include <zip.h>
+
+struct libdeflate_decompressor;
+
+// The decompressor and the two buffers, kept by the reader from one page to the next so that
+// paging allocates nothing; buffers grown past kKeptInflateBytes are given back after use.
+struct WholeInflater {
+    libdeflate_decompressor *decompressor = nullptr;
+    std::vector<unsigned char> compressed;
+    std::vector<unsigned char> inflated;
+};
+
+// The largest entry inflated in one piece: its compressed bytes and the result are in memory
+// together. Larger entries are read through the stream.
+inline constexpr zip_uint64_t kWholeInflateBytes = zip_uint64_t{16} << 20;
+// Buffers larger than this are not kept between pages.
+inline constexpr size_t kKeptInflateBytes = size_t{4} << 20;
+
+// True when st (from zip_stat) names an entry inflate_whole may take.
+bool can_inflate_whole(const zip_stat_t &st);
+
+// Inflates the entry into inflater.inflated[0, st.size). False when it could not (no memory,
+// a read error, bad data, a result of another length): the entry is then to be read through
+// the stream.
+bool inflate_whole(WholeInflater &inflater, zip_t *archive, const zip_stat_t &st);
+
+// Gives back buffers grown past kKeptInflateBytes.
+void trim_whole_inflater(WholeInflater &inflater);
+
+// Frees the decompressor and the buffers.
+void release_whole_inflater(WholeInflater &inflater);

@@ -119,7 +119,8 @@ int main(int argc, char **argv) {
     report(name.c_str(), t * 1e3, "ms", 3);
     using lmqdesk::StretchVariant;
     const std::pair<StretchVariant, const char *> variants[] = {
-        {StretchVariant::portable, "_portable"}, {StretchVariant::ssse3, "_ssse3"}, {StretchVariant::avx2, "_avx2"}};
+        {StretchVariant::portable, "_portable"}, {StretchVariant::ssse3, "_ssse3"},
+        {StretchVariant::avx2, "_avx2"}, {StretchVariant::avx512vbmi, "_avx512vbmi"}};
     for (const auto &[variant, suffix] : variants) {
         if (!lmqdesk::stretch_variant_available(variant)) continue;
         lmqdesk::set_stretch_variant(variant);

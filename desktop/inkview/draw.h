@@ -40,7 +40,7 @@ void stretch_bitmap(const icanvas &c, int x, int y, int w, int h, const ibitmap 
 // The implementation a stretch that shrinks by at most two uses: the best this processor has
 // (the default), or one picked by tests and benchmarks to compare them. Picking one the build or
 // the processor lacks leaves the portable one in use.
-enum class StretchVariant { best, portable, ssse3, avx2 };
+enum class StretchVariant { best, portable, ssse3, avx2, avx512vbmi };
 void set_stretch_variant(StretchVariant v);
 // The variant in use (never best).
 StretchVariant stretch_variant();

@@ -4,7 +4,10 @@
 // kernels gather those bytes with byte shuffles: the output row is cut into chunks of 8 bytes,
 // each read from one 16-byte window of the converted source row through a shuffle mask that
 // places the first and last component of every output byte side by side. Chunks whose window
-// would not fit (or would reach past the row) are done one byte at a time.
+// would not fit (or would reach past the row) are done one byte at a time. Processors with byte
+// permutes across a whole 64-byte register (AVX-512 VBMI) take 32 output bytes at a time from
+// one 64-byte window ("wide" chunks, each made of four chunks); a wide chunk whose window would
+// not fit goes chunk by chunk.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +21,8 @@ namespace lmqdesk {
 inline constexpr size_t kChunkBytes = 8;
 inline constexpr size_t kWindowBytes = 16;
 inline constexpr uint32_t kNoWindow = 0xffffffffu;
+inline constexpr size_t kWideChunkBytes = 32;
+inline constexpr size_t kWideWindowBytes = 64;
 
 struct ShrinkColumns {
     size_t out_bytes = 0; // output bytes of a row: visible width x components
@@ -29,6 +34,9 @@ struct ShrinkColumns {
     // chunk's shuffle mask (kWindowBytes bytes: first, last of output byte 0, then of 1, ...).
     std::vector<uint32_t> window;
     std::vector<uint8_t> mask;
+    // The same per wide chunk of kWideChunkBytes output bytes (kWideWindowBytes mask bytes).
+    std::vector<uint32_t> wide_window;
+    std::vector<uint8_t> wide_mask;
 };
 
 // The plan for an axis of n destination over m source pixels (m <= 2 n), destination indices
@@ -53,6 +61,8 @@ ShrinkRowKernel shrink_row_kernel(StretchVariant v);
 #if defined(__x86_64__) || defined(__i386__)
 void shrink_row_ssse3(const ShrinkColumns &p, const uint8_t *ra, const uint8_t *rb, uint8_t *out);
 void shrink_row_avx2(const ShrinkColumns &p, const uint8_t *ra, const uint8_t *rb, uint8_t *out);
+void shrink_row_avx512vbmi(const ShrinkColumns &p, const uint8_t *ra, const uint8_t *rb,
+                           uint8_t *out);
 #endif
 
 } // namespace lmqdesk

@@ -2,7 +2,9 @@
 // baseline build runs everywhere): per chunk of 8 output bytes one unaligned 16-byte load per
 // source row, one byte shuffle that lays each output byte's first and last source component
 // side by side, one multiply-add of the neighbours into 16-bit sums, then the rounding shift
-// of the mean over the 2 or 4 components. AVX2 does four chunks per step. See stretch_plan.h.
+// of the mean over the 2 or 4 components. AVX2 does four chunks per step; AVX-512 VBMI a wide
+// chunk of 32 output bytes with one 64-byte load and one byte permute per source row. See
+// stretch_plan.h.
 #include "desktop/inkview/stretch_plan.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -11,6 +13,7 @@
 
 #define LMQ_SSSE3 __attribute__((target("ssse3")))
 #define LMQ_AVX2 __attribute__((target("avx2")))
+#define LMQ_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
 
 namespace lmqdesk {
 
@@ -112,6 +115,46 @@ LMQ_AVX2 void avx2_row(const ShrinkColumns &p, const uint8_t *ra, const uint8_t 
     shrink_bytes(p, chunks * kChunkBytes, p.out_bytes, ra, rb, out);
 }
 
+// The 32 sums first + last of a wide chunk on one row, as 16-bit lanes.
+LMQ_AVX512 inline __m512i wide_sums(const uint8_t *row, uint32_t start, const uint8_t *mask) {
+    const __m512i win = _mm512_loadu_si512(row + start);
+    const __m512i m = _mm512_loadu_si512(mask);
+    // (The zero-masked forms: gcc 12 warns about the undefined pass-through of the plain ones.)
+    const __m512i pairs = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, m, win);
+    return _mm512_maddubs_epi16(pairs, _mm512_set1_epi8(1));
+}
+
+template <bool Two>
+LMQ_AVX512 void avx512_row(const ShrinkColumns &p, const uint8_t *ra, const uint8_t *rb,
+                           uint8_t *out) {
+    constexpr size_t kPerWide = kWideChunkBytes / kChunkBytes;
+    const size_t chunks = p.window.size();
+    const size_t wide = p.wide_window.size();
+    size_t c = 0;
+    for (size_t w = 0; w < wide; ++w) {
+        const uint32_t start = p.wide_window[w];
+        if (start == kNoWindow) {
+            const size_t end = (w + 1) * kPerWide;
+            while (c < end) c = sse_step<Two>(p, c, end, ra, rb, out);
+            continue;
+        }
+        const uint8_t *mask = p.wide_mask.data() + w * kWideWindowBytes;
+        __m512i v = wide_sums(ra, start, mask);
+        if constexpr (Two) {
+            v = _mm512_add_epi16(v, wide_sums(rb, start, mask));
+            v = _mm512_srli_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(2)), 2);
+        } else {
+            v = _mm512_srli_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(1)), 1);
+        }
+        // Every mean fits a byte: narrowing keeps it exactly.
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + w * kWideChunkBytes),
+                            _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, v));
+        c = (w + 1) * kPerWide;
+    }
+    while (c < chunks) c = sse_step<Two>(p, c, chunks, ra, rb, out);
+    shrink_bytes(p, chunks * kChunkBytes, p.out_bytes, ra, rb, out);
+}
+
 } // namespace
 
 void shrink_row_ssse3(const ShrinkColumns &p, const uint8_t *ra, const uint8_t *rb, uint8_t *out) {
@@ -126,6 +169,14 @@ void shrink_row_avx2(const ShrinkColumns &p, const uint8_t *ra, const uint8_t *r
         avx2_row<true>(p, ra, rb, out);
     else
         avx2_row<false>(p, ra, nullptr, out);
+}
+
+void shrink_row_avx512vbmi(const ShrinkColumns &p, const uint8_t *ra, const uint8_t *rb,
+                           uint8_t *out) {
+    if (rb)
+        avx512_row<true>(p, ra, rb, out);
+    else
+        avx512_row<false>(p, ra, nullptr, out);
 }
 
 } // namespace lmqdesk

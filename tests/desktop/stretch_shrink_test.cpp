@@ -112,7 +112,8 @@ using lmqdesk::StretchVariant;
 // choice is put back at the end of each test that changes it.
 std::vector<StretchVariant> variants() {
     std::vector<StretchVariant> v;
-    for (StretchVariant k : {StretchVariant::portable, StretchVariant::ssse3, StretchVariant::avx2})
+    for (StretchVariant k : {StretchVariant::portable, StretchVariant::ssse3, StretchVariant::avx2,
+                             StretchVariant::avx512vbmi})
         if (lmqdesk::stretch_variant_available(k)) v.push_back(k);
     return v;
 }
@@ -125,6 +126,8 @@ const char *variant_name(StretchVariant v) {
         return "ssse3";
     case StretchVariant::avx2:
         return "avx2";
+    case StretchVariant::avx512vbmi:
+        return "avx512vbmi";
     default:
         return "best";
     }
@@ -137,7 +140,8 @@ struct DefaultVariant {
 TEST(StretchShrink, VariantChoice) {
     DefaultVariant restore;
     EXPECT_NE(lmqdesk::stretch_variant(), StretchVariant::best);
-    for (StretchVariant v : {StretchVariant::portable, StretchVariant::ssse3, StretchVariant::avx2}) {
+    for (StretchVariant v : {StretchVariant::portable, StretchVariant::ssse3, StretchVariant::avx2,
+                             StretchVariant::avx512vbmi}) {
         lmqdesk::set_stretch_variant(v);
         EXPECT_EQ(lmqdesk::stretch_variant(),
                   lmqdesk::stretch_variant_available(v) ? v : StretchVariant::portable)

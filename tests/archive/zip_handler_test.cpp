@@ -322,7 +322,9 @@ TEST_F(ZipReader, DeflatedEntryExtractsAsLibzipReadsIt) {
             EXPECT_EQ(page, "") << d.what;
             EXPECT_NE(lstat((out_ + "page.jpg").c_str(), &st), 0) << d.what;
         }
-        if (std::string(d.what) == "intact") EXPECT_TRUE(expected && *expected == data);
+        if (std::string(d.what) == "intact") {
+            EXPECT_TRUE(expected && *expected == data);
+        }
         unlink((out_ + "page.jpg").c_str());
     }
 }

@@ -21,9 +21,9 @@ struct WholeInflater {
 
 // The largest entry inflated in one piece: its compressed bytes and the result are in memory
 // together. Larger entries are read through the stream.
-inline constexpr zip_uint64_t kWholeInflateBytes = zip_uint64_t{16} << 20;
+inline constexpr zip_uint64_t kWholeInflateBytes = zip_uint64_t{8} << 20;
 // Buffers larger than this are not kept between pages.
-inline constexpr size_t kKeptInflateBytes = size_t{4} << 20;
+inline constexpr size_t kKeptInflateBytes = size_t{2} << 20;
 
 // True when st (from zip_stat) names an entry inflate_whole may take.
 bool can_inflate_whole(const zip_stat_t &st);

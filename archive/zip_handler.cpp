@@ -133,15 +133,13 @@ int ZipHandler::UnpackZipFile(const std::string &entry_name, std::string &path) 
     zip_file_t *entry = nullptr;
     zip_uint16_t method = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method
                                                                    : ZIP_EM_NONE;
-    if (method == ZIP_EM_NONE && can_inflate_whole(st)) {
+    if (method == ZIP_EM_NONE) {
         const bool inflated = inflate_whole(inflater_, archive_, st);
         const size_t size = static_cast<size_t>(st.size);
         if (inflated && !write_page_file(path, inflater_.inflated.data(), size)) path.clear();
         trim_whole_inflater(inflater_);
         if (inflated) return 0;
         zip_error_clear(archive_);
-    }
-    if (method == ZIP_EM_NONE) {
         entry = zip_fopen_index(archive_, st.index, 0);
     } else if (method == ZIP_EM_TRAD_PKWARE) {
         // An empty password is none: libzip then reports that one is needed.

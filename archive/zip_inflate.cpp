@@ -26,8 +26,6 @@ void trim(std::vector<unsigned char> &buf) {
     if (buf.capacity() > kKeptInflateBytes) std::vector<unsigned char>().swap(buf);
 }
 
-} // namespace
-
 bool can_inflate_whole(const zip_stat_t &st) {
     const zip_uint64_t needed =
         ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
@@ -35,6 +33,8 @@ bool can_inflate_whole(const zip_stat_t &st) {
            st.encryption_method == ZIP_EM_NONE && st.size > 0 && st.size <= kWholeInflateBytes &&
            st.comp_size > 0 && st.comp_size <= longest_deflate_stream(st.size);
 }
+
+} // namespace
 
 bool inflate_whole(WholeInflater &inflater, zip_t *archive, const zip_stat_t &st) {
     if (!can_inflate_whole(st)) return false;

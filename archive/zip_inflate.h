@@ -25,12 +25,10 @@ inline constexpr zip_uint64_t kWholeInflateBytes = zip_uint64_t{8} << 20;
 // Buffers larger than this are not kept between pages.
 inline constexpr size_t kKeptInflateBytes = size_t{2} << 20;
 
-// True when st (from zip_stat) names an entry inflate_whole may take.
-bool can_inflate_whole(const zip_stat_t &st);
-
-// Inflates the entry into inflater.inflated[0, st.size). False when it could not (no memory,
-// a read error, bad data, a result of another length): the entry is then to be read through
-// the stream.
+// Inflates the entry st (from zip_stat) into inflater.inflated[0, st.size). False when the
+// entry is not one it takes (encrypted, another method, empty, larger than kWholeInflateBytes)
+// or when it could not (no memory, a read error, bad data, a result of another length): the
+// entry is then to be read through the stream.
 bool inflate_whole(WholeInflater &inflater, zip_t *archive, const zip_stat_t &st);
 
 // Gives back buffers grown past kKeptInflateBytes.

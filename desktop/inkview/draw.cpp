@@ -167,9 +167,11 @@ void shrink_small(const icanvas &c, int64_t x, int64_t y, int64_t w, int64_t h, 
     const int sx_lo = static_cast<int>(w == bw ? dx0 : dx0 * bw / w);
     const int sx_hi = static_cast<int>(w == bw ? dx1 + 1 : (dx1 + 1) * bw / w);
     const size_t span = static_cast<size_t>(sx_hi - sx_lo) * C;
-    if (const ShrinkRowKernel kernel = shrink_row_kernel(stretch_variant())) {
+    const StretchVariant variant = stretch_variant();
+    if (const ShrinkRowKernel kernel = shrink_row_kernel(variant)) {
         ShrinkColumns plan;
-        build_shrink_columns(plan, w, bw, dx0, dx1, C, sx_lo, span);
+        build_shrink_columns(plan, w, bw, dx0, dx1, C, sx_lo, span,
+                             variant == StretchVariant::avx512vbmi);
         std::vector<uint8_t> buf_a(span), buf_b(span);
         const size_t prefetch_lo = static_cast<size_t>(sx_lo) * static_cast<size_t>(depth) / 8;
         const size_t prefetch_hi = (static_cast<size_t>(sx_hi) * static_cast<size_t>(depth) + 7) / 8;

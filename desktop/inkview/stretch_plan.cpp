@@ -30,7 +30,7 @@ void place_windows(const ShrinkColumns &p, size_t chunk_bytes, size_t window_byt
 } // namespace
 
 void build_shrink_columns(ShrinkColumns &p, int64_t n, int64_t m, int64_t d0, int64_t d1, int C,
-                          int64_t sx_lo, size_t span) {
+                          int64_t sx_lo, size_t span, bool wide) {
     const size_t vis = static_cast<size_t>(d1 - d0 + 1);
     p.out_bytes = vis * static_cast<size_t>(C);
     p.span = span;
@@ -47,7 +47,7 @@ void build_shrink_columns(ShrinkColumns &p, int64_t n, int64_t m, int64_t d0, in
         }
     }
     place_windows(p, kChunkBytes, kWindowBytes, p.window, p.mask);
-    place_windows(p, kWideChunkBytes, kWideWindowBytes, p.wide_window, p.wide_mask);
+    if (wide) place_windows(p, kWideChunkBytes, kWideWindowBytes, p.wide_window, p.wide_mask);
 }
 
 void shrink_bytes(const ShrinkColumns &p, size_t q0, size_t q1, const uint8_t *ra,

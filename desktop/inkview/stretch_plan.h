@@ -41,9 +41,10 @@ struct ShrinkColumns {
 
 // The plan for an axis of n destination over m source pixels (m <= 2 n), destination indices
 // d0 .. d1, C components per pixel. Source column offsets are relative to source column
-// sx_lo, the first one the visible destination reads.
+// sx_lo, the first one the visible destination reads. The wide chunks are planned only when
+// wide is set (for the kernel that reads them).
 void build_shrink_columns(ShrinkColumns &p, int64_t n, int64_t m, int64_t d0, int64_t d1, int C,
-                          int64_t sx_lo, size_t span);
+                          int64_t sx_lo, size_t span, bool wide);
 
 // Output bytes [q0, q1) of a row one at a time: one source row ra (rb null) or two.
 void shrink_bytes(const ShrinkColumns &p, size_t q0, size_t q1, const uint8_t *ra,

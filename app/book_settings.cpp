@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/device_paths.h"
+#include "platform/device_paths.h"
 #include "app/layout.h"
-#include "app/log.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"

@@ -2,7 +2,7 @@
 // (tag, value) records, in which the value after an unknown tag is taken as the next tag.
 #include "app/settings.h"
 
-#include "app/log.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <dlfcn.h>
 
 #include "app/app_state.h"
-#include "app/log.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "platform/bookstate.h"
 

@@ -2,7 +2,7 @@
 #include "app/layout.h"
 
 #include "app/app_state.h"
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/inkview.h"
 #include "view/page_view.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <unistd.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "archive/output_file.h"
 #include "archive/wide_names.h"
 #include "image/image_type.h"

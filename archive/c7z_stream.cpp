@@ -15,7 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "archive/helper_process.h"
 #include "archive/sevenzip/com.h"
 #include "archive/wide_names.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/log.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "archive/output_file.h"
 #include "image/ibitmap.h"
 

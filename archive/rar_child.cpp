@@ -13,7 +13,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "archive/helper_process.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <unordered_map>
 
 #include "app/app_state.h"
-#include "app/log.h"
+#include "platform/log.h"
 #include "archive/helper_process.h"
 #include "archive/output_file.h"
 #include "archive/rar_child.h"

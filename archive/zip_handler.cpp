@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "archive/helper_process.h"
 #include "archive/output_file.h"
 #include "archive/zip_inflate.h"

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include "app/app_state.h"
-#include "app/device_paths.h"
-#include "app/log.h"
+#include "platform/device_paths.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "book/natural_order.h"
 #include "image/image_type.h"

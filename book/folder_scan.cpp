@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fts.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/natural_order.h"

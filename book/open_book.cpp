@@ -2,8 +2,8 @@
 // picked in the chooser. Archives read entry by entry go through an archive reader; folders,
 // single pictures (their whole folder tree) and compressed TAR books are walked as folders.
 #include "app/app_state.h"
-#include "app/device_paths.h"
-#include "app/log.h"
+#include "platform/device_paths.h"
+#include "platform/log.h"
 #include "app/settings.h"
 #include "book/book.h"
 #include "book/file_start.h"

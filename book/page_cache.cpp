@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
-#include "app/log.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "image/image_loader.h"
 #include "ui/dialogs.h"

@@ -7,7 +7,7 @@
 #include <sys/statvfs.h>
 
 #include "app/app_state.h"
-#include "app/device_paths.h"
+#include "platform/device_paths.h"
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/remove_tree.h"

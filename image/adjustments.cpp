@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/log.h"
+#include "platform/log.h"
 
 namespace {
 

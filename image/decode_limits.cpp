@@ -1,7 +1,7 @@
 // Size refusals and allocation failures of the loaders, logged in one place with one wording.
 #include "image/decode_limits.h"
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "image/ibitmap.h"
 
 bool decode_size_ok(const char *loader, const char *path, uint64_t width, uint64_t height,

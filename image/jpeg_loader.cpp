@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "image/decode_limits.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"

@@ -8,7 +8,7 @@
 
 #include <png.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "image/decode_limits.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"

@@ -7,7 +7,7 @@
 
 #include <tiffio.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "image/decode_limits.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/device_paths.h"
+#include "platform/device_paths.h"
 #include "app/settings.h"
 #include "book/book.h"
 #include "image/ibitmap.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
-#include "app/device_paths.h"
+#include "platform/devcaps.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"
 #include "ui/icons.h"

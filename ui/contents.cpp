@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "platform/inkview.h"
 #include "ui/dialogs.h"

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
-#include "app/optional_functions.h"
+#include "platform/devcaps.h"
+#include "platform/optional_functions.h"
 #include "platform/inkview.h"
 #include "ui/dialogs.h"
 #include "ui/text_buffer.h"

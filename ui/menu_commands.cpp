@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 #include "app/layout.h"
 #include "book/book.h"
 #include "platform/inkview.h"

@@ -4,8 +4,8 @@
 #include "ui/menus.h"
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
-#include "app/log.h"
+#include "platform/devcaps.h"
+#include "platform/log.h"
 #include "ui/text_buffer.h"
 #include "ui/text_pool.h"
 #include "view/page_view.h"

@@ -1,7 +1,7 @@
 // The short page-information message: page, zoom and the markers of the active modes, in a
 // 64-byte text cut to fit.
 #include "app/app_state.h"
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 #include "book/book.h"
 #include "platform/inkview.h"
 #include "ui/dialogs.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "image/ibitmap.h"
 #include "view/grey_rows.h"
 #include "view/page_view.h"

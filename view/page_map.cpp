@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 #include "view/page_view.h"
 #include "view/render.h"
 

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 #include "app/layout.h"
-#include "app/log.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "view/page_view.h"
 

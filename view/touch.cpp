@@ -13,9 +13,9 @@
 #include <limits>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 #include "app/layout.h"
-#include "app/optional_functions.h"
+#include "platform/optional_functions.h"
 #include "book/book.h"
 #include "platform/inkview.h"
 #include "ui/dialogs.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cwctype>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "archive/sevenzip/com.h"
 #include "archive/sevenzip/plugin.h"
 

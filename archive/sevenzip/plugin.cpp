@@ -5,8 +5,8 @@
 
 #include <dlfcn.h>
 
-#include "app/device_paths.h"
-#include "app/log.h"
+#include "platform/device_paths.h"
+#include "platform/log.h"
 
 namespace lmq7z {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 #include "tests/support/test_support.h"
 
 namespace {

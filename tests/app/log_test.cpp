@@ -2,7 +2,7 @@
 // folder is chosen or the file cannot be written.
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "tests/support/test_support.h"
 
 namespace {

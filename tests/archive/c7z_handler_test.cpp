@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "archive/archive_handler.h"
 #include "archive/c7z_handler.h"
 #include "archive/c7z_stream.h"

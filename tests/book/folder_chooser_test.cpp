@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
-#include "app/device_paths.h"
+#include "platform/device_paths.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
 #include "desktop/desktop_control.h"

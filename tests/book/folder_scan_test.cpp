@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "tests/support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
-#include "app/device_paths.h"
+#include "platform/device_paths.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
 #include "tests/support/test_support.h"

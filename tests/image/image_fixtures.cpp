@@ -6,7 +6,7 @@
 
 #include <tiffio.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "image/ibitmap.h"
 #include "tests/support/test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
 #include "image_fixtures.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/device_paths.h"
-#include "app/devcaps.h"
+#include "platform/device_paths.h"
+#include "platform/devcaps.h"
 #include "book/book.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"

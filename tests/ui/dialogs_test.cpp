@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
-#include "app/log.h"
+#include "platform/devcaps.h"
+#include "platform/log.h"
 #include "book/book.h"
 #include "platform/inkview.h"
 #include "tests/support/test_support.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 #include "book/book.h"
 #include "platform/inkview.h"
 #include "tests/support/test_support.h"

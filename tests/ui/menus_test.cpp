@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/log.h"
+#include "platform/log.h"
 #include "platform/inkview.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_fixture.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
-#include "app/optional_functions.h"
+#include "platform/devcaps.h"
+#include "platform/optional_functions.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
 #include "tests/support/test_support.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/app_state.h"
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 #include "image/ibitmap.h"
 #include "view/page_view.h"
 

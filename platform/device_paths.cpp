@@ -1,4 +1,4 @@
-#include "app/device_paths.h"
+#include "platform/device_paths.h"
 
 #include <cstdlib>
 

@@ -1,13 +1,13 @@
 // The diagnostic log. The file is opened and closed for every line, so nothing is lost when
 // the reader is switched off, and the log never holds a file open.
-#include "app/log.h"
+#include "platform/log.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
-#include "app/device_paths.h"
+#include "platform/device_paths.h"
 
 namespace {
 std::string g_log_path;

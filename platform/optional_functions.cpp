@@ -1,4 +1,4 @@
-#include "app/optional_functions.h"
+#include "platform/optional_functions.h"
 
 #include <dlfcn.h>
 

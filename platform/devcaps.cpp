@@ -1,11 +1,11 @@
 // Device capabilities: the model table keyed by the model number of the software version,
 // then the per-model override file.
-#include "app/devcaps.h"
+#include "platform/devcaps.h"
 
 #include <cstdio>
 
-#include "app/device_paths.h"
-#include "app/log.h"
+#include "platform/device_paths.h"
+#include "platform/log.h"
 #include "platform/inkview.h"
 
 DevCaps g_devcaps;

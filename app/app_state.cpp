@@ -1,10 +1,3 @@
 #include "app/app_state.h"
 
-#include "platform/inkview.h"
-
-AppState g_app;
 Settings g_settings;
-
-int usable_height() {
-    return ScreenHeight() - (g_settings.do_draw_panel ? PanelHeight() : 0);
-}

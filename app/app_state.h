@@ -1,28 +1,11 @@
-// Process-wide application state and the values of the settings, one instance each. Every
-// subsystem may read these; they are changed by the operations that own them (start-up and
-// the event handler, the settings readers, the menu and editor commands).
+// The values of the settings, one instance. The controller copies what the view and the book
+// need into their own records; they never read these.
 #pragma once
 
 #include <optional>
 #include <string>
 
 struct iconfig_s;
-
-struct AppState {
-    std::string infile;            // path named on the command line or picked in the chooser
-    bool infile_is_archive = false; // is_archive(infile), recorded when infile is opened
-    std::string folder_book_path;  // folder last opened through the folder chooser
-    bool dont_redraw = false;      // start-up drew the book; the next show only reports readiness
-    int saved_orientation = 0;     // found at start-up, restored at exit
-    int orientation_choice = 0;    // 0..3, by setting, Rotate menu or two-finger swipe
-    int pointer_action = 0;        // 0 none, 1 one finger down, 2 two-finger gesture
-    bool password_prompt_armed = true;
-    bool custom_layout_pending = false;
-    bool keys_step = false;        // no direction buttons: Next/Prev step over the page
-    int touch_distance_unit = 20;
-    int step_divisor = 1;
-    bool chooser_shown = false;    // start-up showed the folder chooser instead of a book
-};
 
 // Display adjustment choices, stored as indices into these lists.
 namespace display_lists {
@@ -59,8 +42,4 @@ struct Settings {
     std::optional<std::string> previous_archive; // handed over by the previous run
 };
 
-extern AppState g_app;
 extern Settings g_settings;
-
-// ScreenHeight, less PanelHeight while the status bar is shown.
-int usable_height();

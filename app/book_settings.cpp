@@ -16,15 +16,16 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "controller/app_state.h"
+#include "controller/layout.h"
+#include "controller/menu_commands.h"
 #include "platform/device_paths.h"
-#include "app/layout.h"
 #include "platform/log.h"
 #include "book/book.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"
-#include "ui/menus.h"
 #include "view/page_view.h"
 #include "view/stepping.h"
 
@@ -124,7 +125,7 @@ void read_book_settings() {
         if (r.layout_mode >= 0 && r.layout_mode <= 6) g_settings.layout_mode = r.layout_mode;
         apply_layout_mode();
         g_settings.do_fine_update = r.fine_updates;
-        refresh_menu_labels();
+        refresh_toggle_labels();
 
         int page = r.page;
         if (handed_over || (g_settings.do_reset_last_page && page == page_count() - 1)) page = 0;
@@ -205,14 +206,11 @@ void read_previous_archive() {
     if (!content.empty()) g_settings.previous_archive = content;
 }
 
-void hand_over_to_next_archive(const std::string &next_path) {
-    if (next_path.empty()) return;
+void write_hand_over() {
     write_book_settings();
     std::string path = device_path(paths::kPreviousArchive);
     if (FILE *f = std::fopen(path.c_str(), "w")) {
         std::fwrite(g_app.infile.c_str(), 1, g_app.infile.size() + 1, f);
         std::fclose(f);
     }
-    OpenBook(next_path.c_str(), nullptr, 1);
-    CloseApp();
 }

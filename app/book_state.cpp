@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include "app/app_state.h"
+#include "controller/app_state.h"
 #include "platform/log.h"
 #include "book/book.h"
 #include "platform/bookstate.h"

@@ -1,8 +1,9 @@
 // Entry point: sets up the allocator for page buffers, records the path to open and hands
 // control to the platform's event loop.
 #include "app/event_handler.h"
-#include "app/app_state.h"
 #include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/show_page.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv) {
     create_fixed_menus();
     create_config_tables();
     book_init();
+    lend_pages_to_view();
     InkViewMain(handle_event);
     return 0;
 }

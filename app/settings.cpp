@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "app/app_state.h"
+#include "controller/app_state.h"
 #include "platform/device_paths.h"
 #include "platform/log.h"
 #include "book/book.h"

@@ -15,8 +15,8 @@ void apply_display_settings();
 int make_folders(const std::string &path);
 // Start-up: reads and removes the previous-archive file.
 void read_previous_archive();
-// The answer "yes" to the next-archive offer: settings written, hand-over file, OpenBook, close.
-void hand_over_to_next_archive(const std::string &next_path);
+// Before the next archive is opened: this book's settings and the hand-over file written.
+void write_hand_over();
 // The step fraction from a "step_percentage" value, clamped to 0.0 ... 1.0.
 double step_from_percentage(int percentage);
 // "margin_size_idx" 0, 1, 2 give 2, 4, 8 pixels; any other index gives the default 4.

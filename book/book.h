@@ -1,6 +1,6 @@
 // The one open book: its kind, its page names in reading order, the three-page cache of decoded
 // pages, the adjustment table applied to every page and the archive reader, if any.
-// The book hands out borrowed bitmaps and never draws.
+// The book hands out borrowed bitmaps with a typed answer, and never draws nor asks anything.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,32 @@ using BitmapPtr = std::unique_ptr<ibitmap, FreeBitmap>;
 
 enum class BookKind { none, tar_gzip, tar_bzip2, zip, rar, sevenzip };
 
+// What became of a page request. needs_password: the reader wants a (different) password;
+// damaged: the page's file exists but does not decode; refused: there is no file to decode
+// (no such page, no reader, or the reader produced none).
+enum class PageStatus { ok, needs_password, damaged, refused };
+
+// A page request's answer: the page (borrowed from the cache; valid until the next call that
+// turns, drops or reloads) or none, and for anything but ok the reason, for the log.
+struct PageAnswer {
+    PageStatus status = PageStatus::ok;
+    const ibitmap *page = nullptr;
+    std::string reason;
+};
+
+// One page decoded, owned by the caller.
+struct PageLoad {
+    PageStatus status = PageStatus::ok;
+    BitmapPtr page;
+    std::string reason;
+};
+
+// The page file to decode (or to copy) and how it was had.
+struct PageFile {
+    PageStatus status = PageStatus::ok;
+    std::string path;
+};
+
 struct Book {
     BitmapPtr previous_bitmap;
     BitmapPtr current_bitmap;
@@ -35,6 +61,12 @@ struct Book {
     // The folder this run unpacked a compressed TAR book into (empty when none); only this
     // folder is ever removed at exit.
     std::string unpack_folder;
+    // A page whose file does not decode is cached as a blank page (and answered damaged with
+    // it) while this is set; the controller clears it while it asks for a password, so that a
+    // page extracted with a wrong password is tried again once the password is given.
+    bool blank_for_damaged = true;
+    // The borrower of cached bitmaps, told before the cache frees one (the view's page).
+    void (*on_page_dropped)(const ibitmap *page) = nullptr;
 };
 
 extern Book g_book;
@@ -48,9 +80,6 @@ bool is_reader_kind(BookKind kind);
 // ---- Opening (kinds, files, folders)
 BookKind archive_kind(const std::string &path);
 bool is_archive(const std::string &path);
-// Opens g_app.infile; false when it is neither an archive nor a picture name.
-bool open_book_file();
-void open_book_folder(const std::string &path);
 void open_in_folder(const std::string &folder, const std::string &name);
 void open_with_reader(const std::string &folder, const std::string &name);
 
@@ -58,21 +87,25 @@ void open_with_reader(const std::string &folder, const std::string &name);
 void scan_folder_book(const std::string &folder, const std::string &name);
 
 // ---- Page loading and the page cache (bitmaps are borrowed; valid until the next call)
-std::string page_file(int index);
-BitmapPtr load_page(int index);
-ibitmap *current_page_image();
-ibitmap *turn_next();
-ibitmap *turn_previous();
-ibitmap *turn_to(int index);
-void prefetch_neighbours();
+PageFile page_file(int index);
+PageLoad load_page(int index);
+PageAnswer current_page();
+PageAnswer turn_next();
+PageAnswer turn_previous();
+PageAnswer turn_to(int index);
+// Loads the neighbours not cached yet; needs_password when one of them asked for a password,
+// otherwise ok (a neighbour that did not load is tried again when it is turned to).
+PageStatus prefetch_neighbours();
 bool neighbours_ready();
 void drop_cached_pages();
 std::string page_path(int index);
 std::string page_name(int index);
 void set_reader_password(const std::string &text);
-// Copies the current page's file into folder; 0 on success. written_name receives the file
-// name actually created there (an earlier copy is never replaced).
-int copy_page_to_folder(const std::string &folder, std::string *written_name = nullptr);
+// Copies the current page's file into folder. ok on success; needs_password when the reader
+// wants a password for the page; refused when there is no page file or the copy failed.
+// written_name receives the file name actually created there (an earlier copy is never
+// replaced).
+PageStatus copy_page_to_folder(const std::string &folder, std::string *written_name = nullptr);
 // Rebuilds the adjustment table; when a level changed the cache is dropped and the current
 // page reloaded at once.
 void set_adjustments(int brightness, int contrast, double gamma);
@@ -81,4 +114,6 @@ void set_adjustments(int brightness, int contrast, double gamma);
 // folder (ending with "/") and name locate the archive; on return folder is the unpack folder.
 // false when unpacking failed (the message was shown and the application asked to close).
 bool unpack_archive(std::string &folder, const std::string &name);
-void remove_unpack_folder();
+// Removes the folder this run unpacked the book into; nothing unless the book was opened as
+// an archive.
+void remove_unpack_folder(bool book_is_archive);

@@ -47,24 +47,25 @@ std::string create_new_file(const std::string &folder, const std::string &name) 
 
 } // namespace
 
-int copy_page_to_folder(const std::string &folder, std::string *written_name) {
+PageStatus copy_page_to_folder(const std::string &folder, std::string *written_name) {
     if (written_name) written_name->clear();
-    const std::string file = page_file(g_book.current);
-    if (file.empty()) return -1;
+    const PageFile file = page_file(g_book.current);
+    if (file.status == PageStatus::needs_password) return PageStatus::needs_password;
+    if (file.path.empty()) return PageStatus::refused;
 
-    int result = 1;
-    const std::string name = create_new_file(folder, last_component(file));
+    PageStatus result = PageStatus::refused;
+    const std::string name = create_new_file(folder, last_component(file.path));
     if (!name.empty()) {
         const std::string prefix =
             (!folder.empty() && folder.back() != '/') ? folder + "/" : folder;
         const std::string target = prefix + name;
-        result = run_program({"cp", "--", file, target});
-        if (result == 0) {
+        if (run_program({"cp", "--", file.path, target}) == 0) {
+            result = PageStatus::ok;
             if (written_name) *written_name = name;
         } else {
             unlink(target.c_str()); // the new file is ours; a failed copy leaves nothing
         }
     }
-    if (is_reader_kind(g_book.kind)) unlink(file.c_str());
+    if (is_reader_kind(g_book.kind)) unlink(file.path.c_str());
     return result;
 }

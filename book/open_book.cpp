@@ -1,43 +1,11 @@
-// Opening a book: a file given on the command line or picked in the chooser, or a folder
-// picked in the chooser. Archives read entry by entry go through an archive reader; folders,
-// single pictures (their whole folder tree) and compressed TAR books are walked as folders.
-#include "app/app_state.h"
-#include "platform/device_paths.h"
-#include "platform/log.h"
-#include "app/settings.h"
+// Filling the book from a folder and a name in it: archives read entry by entry go through an
+// archive reader; folders, single pictures (their whole folder tree) and compressed TAR books
+// are walked as folders.
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/natural_order.h"
-#include "image/image_type.h"
-#include "platform/inkview.h"
-#include "ui/dialogs.h"
-#include "view/render.h"
-
-bool open_book_file() {
-    const std::string &infile = g_app.infile;
-    g_app.infile_is_archive = is_archive(infile);
-    if (!g_app.infile_is_archive && !has_image_extension(infile)) return false;
-
-    ShowHourglass();
-    const size_t slash = infile.rfind('/');
-    if (slash != std::string::npos)
-        open_in_folder(infile.substr(0, slash), infile.substr(slash + 1));
-    read_book_settings();
-    HideHourglass();
-    build_contents_table();
-    show_page(current_page_image());
-    AddLastOpen(g_app.infile.c_str());
-    return true;
-}
-
-void open_book_folder(const std::string &path) {
-    if (path.empty()) return;
-    g_app.folder_book_path = path;
-    open_in_folder(path, "");
-    read_book_settings();
-    build_contents_table();
-    show_page(current_page_image());
-}
+#include "platform/device_paths.h"
+#include "platform/log.h"
 
 void open_in_folder(const std::string &folder_in, const std::string &name) {
     std::string folder = folder_in;

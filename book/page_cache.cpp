@@ -1,24 +1,21 @@
 // Page loading and the three-page cache: the current page and its two neighbours, decoded
 // and adjusted. Turning one page either way reuses a cached neighbour; a jump frees all three.
-// The view borrows the current bitmap; before the cache frees a bitmap the view holds, the
-// view lets go of it (release_page), so it never draws a freed page.
+// Whoever borrows a bitmap (the view) is told before the cache frees it (on_page_dropped), so
+// that it never draws a freed page.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
-#include "platform/log.h"
 #include "book/book.h"
 #include "image/image_loader.h"
-#include "ui/dialogs.h"
-#include "view/page_view.h"
+#include "platform/log.h"
 
 namespace {
 
 bool valid_index(int index) { return index >= 0 && index < page_count(); }
 
-// Frees one slot, first taking it away from the view if the view is showing it.
+// Frees one slot, first telling the borrower.
 void free_slot(BitmapPtr &slot) {
-    if (slot && g_view.page == slot.get()) release_page();
+    if (slot && g_book.on_page_dropped) g_book.on_page_dropped(slot.get());
     slot.reset();
 }
 
@@ -29,84 +26,98 @@ bool is_regular_file(const std::string &path) {
 
 } // namespace
 
-std::string page_file(int index) {
-    if (!valid_index(index)) return {};
+PageFile page_file(int index) {
+    if (!valid_index(index)) return {PageStatus::refused, {}};
     const std::string &name = g_book.pages[static_cast<size_t>(index)];
-    if (!is_reader_kind(g_book.kind)) return g_book.base_folder + name;
-    if (!g_book.reader) return {};
+    if (!is_reader_kind(g_book.kind)) return {PageStatus::ok, g_book.base_folder + name};
+    if (!g_book.reader) return {PageStatus::refused, {}};
     std::string path;
-    if (g_book.reader->UnpackFile(name, path) != 0) {
-        ask_password();
-        return path;
-    }
-    return path;
+    if (g_book.reader->UnpackFile(name, path) != 0) return {PageStatus::needs_password, path};
+    return {path.empty() ? PageStatus::refused : PageStatus::ok, path};
 }
 
-BitmapPtr load_page(int index) {
-    const std::string file = page_file(index);
-    if (file.empty()) return nullptr;
+PageLoad load_page(int index) {
+    const PageFile file = page_file(index);
+    if (file.status == PageStatus::needs_password)
+        return {PageStatus::needs_password, nullptr, "the archive asks for a password"};
+    if (file.path.empty()) return {PageStatus::refused, nullptr, "no file for the page"};
     const bool reader_book = is_reader_kind(g_book.kind);
-    if (reader_book && !is_regular_file(file)) return nullptr; // the extraction made no file
-    BitmapPtr page(load_image_file(g_book.adjustments, file));
-    if (!page && g_app.password_prompt_armed && is_regular_file(file)) {
-        // A page the decoder rejects is shown blank, as content that is not a picture is,
-        // so that one damaged page does not end the reading of the whole book.
-        log_printf("load_page: cannot decode page %d (%s), shown blank", index, file.c_str());
-        page.reset(NewBitmap(10, 10));
+    // The extraction made no file.
+    if (reader_book && !is_regular_file(file.path))
+        return {PageStatus::refused, nullptr, "the reader gave no file for " + file.path};
+    PageLoad result{PageStatus::ok, BitmapPtr(load_image_file(g_book.adjustments, file.path)), {}};
+    if (!result.page && is_regular_file(file.path)) {
+        result.status = PageStatus::damaged;
+        result.reason = "cannot decode " + file.path;
+        if (g_book.blank_for_damaged) {
+            // Shown blank, as content that is not a picture is, so that one damaged page does
+            // not end the reading of the whole book.
+            log_printf("load_page: cannot decode page %d (%s), shown blank", index,
+                       file.path.c_str());
+            result.page.reset(NewBitmap(10, 10));
+        }
+    } else if (!result.page) {
+        result.status = PageStatus::refused;
+        result.reason = "no file " + file.path;
     }
-    if (reader_book) unlink(file.c_str());
-    return page;
+    if (reader_book) unlink(file.path.c_str());
+    return result;
 }
 
-ibitmap *current_page_image() {
-    if (!g_book.current_bitmap) g_book.current_bitmap = load_page(g_book.current);
-    return g_book.current_bitmap.get();
+namespace {
+
+// Fills an empty slot from a load of index and answers with it.
+PageAnswer fill(BitmapPtr &slot, int index) {
+    if (slot) return {PageStatus::ok, slot.get(), {}};
+    PageLoad load = load_page(index);
+    slot = std::move(load.page);
+    return {load.status, slot.get(), std::move(load.reason)};
 }
 
-ibitmap *turn_next() {
+} // namespace
+
+PageAnswer current_page() { return fill(g_book.current_bitmap, g_book.current); }
+
+PageAnswer turn_next() {
     if (g_book.current < page_count() - 1) {
         free_slot(g_book.previous_bitmap);
         g_book.previous_bitmap = std::move(g_book.current_bitmap);
         g_book.current += 1;
-        if (g_book.next_bitmap)
-            g_book.current_bitmap = std::move(g_book.next_bitmap);
-        else
-            g_book.current_bitmap = load_page(g_book.current);
+        g_book.current_bitmap = std::move(g_book.next_bitmap);
     }
-    return current_page_image();
+    return current_page();
 }
 
-ibitmap *turn_previous() {
+PageAnswer turn_previous() {
     if (g_book.current > 0) {
         free_slot(g_book.next_bitmap);
         g_book.next_bitmap = std::move(g_book.current_bitmap);
         g_book.current -= 1;
-        if (g_book.previous_bitmap)
-            g_book.current_bitmap = std::move(g_book.previous_bitmap);
-        else
-            g_book.current_bitmap = load_page(g_book.current);
+        g_book.current_bitmap = std::move(g_book.previous_bitmap);
     }
-    return current_page_image();
+    return current_page();
 }
 
-ibitmap *turn_to(int index) {
+PageAnswer turn_to(int index) {
     if (valid_index(index)) {
         if (index == g_book.current - 1) return turn_previous();
         if (index == g_book.current + 1) return turn_next();
         if (index != g_book.current) {
             drop_cached_pages();
             g_book.current = index;
-            g_book.current_bitmap = load_page(index);
         }
     }
-    return current_page_image();
+    return current_page();
 }
 
-void prefetch_neighbours() {
+PageStatus prefetch_neighbours() {
     const int current = g_book.current;
+    bool password = false;
     if (!g_book.next_bitmap && current < page_count() - 1)
-        g_book.next_bitmap = load_page(current + 1);
-    if (!g_book.previous_bitmap && current > 0) g_book.previous_bitmap = load_page(current - 1);
+        password |= fill(g_book.next_bitmap, current + 1).status == PageStatus::needs_password;
+    if (!g_book.previous_bitmap && current > 0)
+        password |= fill(g_book.previous_bitmap, current - 1).status == PageStatus::needs_password;
+    return password ? PageStatus::needs_password : PageStatus::ok;
 }
 
 bool neighbours_ready() {
@@ -141,5 +152,6 @@ void set_adjustments(int brightness, int contrast, double gamma) {
     // settings are being read has none yet, and its page is decoded when it is first shown.
     const bool had_current = g_book.current_bitmap != nullptr;
     drop_cached_pages();
-    if (had_current && g_book.current >= 0) g_book.current_bitmap = load_page(g_book.current);
+    // A page that now asks for a password is asked for when it is next shown.
+    if (had_current && g_book.current >= 0) current_page();
 }

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-#include "app/app_state.h"
 #include "platform/device_paths.h"
 #include "book/book.h"
 #include "book/file_start.h"
@@ -95,10 +94,10 @@ bool unpack_archive(std::string &folder, const std::string &name) {
     return true;
 }
 
-void remove_unpack_folder() {
+void remove_unpack_folder(bool book_is_archive) {
     const std::string &base = g_book.base_folder;
     // Only the folder this run unpacked into is removed: never a folder the reader owns.
-    if (!g_app.infile_is_archive || base.empty() || base == device_path(paths::kTmp)) return;
+    if (!book_is_archive || base.empty() || base == device_path(paths::kTmp)) return;
     if (base != g_book.unpack_folder) return;
     remove_tree(base);
     g_book.unpack_folder.clear();

@@ -131,14 +131,3 @@ void *display_config_items(bool nine_words) {
 void *system_config_items() { return system_config_items(g_devcaps.has_new_config_struct); }
 
 void *display_config_items_8() { return display_config_items(false); }
-
-void open_config_editor() {
-    OpenConfigEditor(GetLangText("@Conf_title"), g_settings.global_config, system_config_items(),
-                     config_changed, nullptr);
-}
-
-void open_display_editor() {
-    OpenConfigEditor(GetLangText("@Display_params"), g_settings.display_config,
-                     display_config_items(g_devcaps.has_new_config_struct), display_changed,
-                     nullptr);
-}

@@ -1,59 +1,44 @@
-// Putting the view on the screen. show_page takes a new page through orientation, placement,
-// one full paint and then the loading of its neighbours; redraw repaints the current state.
-// A paint is one stretched blit of the whole page, the frame of the current panel and the
-// status bar; no scaled copy of the page is kept.
+// Putting the view on the screen. A paint is one stretched blit of the whole page, the frame
+// of the current panel and the status bar; no scaled copy of the page is kept. Which page to
+// show, and what happens around it, is decided above the view.
 #include "view/render.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "platform/devcaps.h"
-#include "app/layout.h"
 #include "platform/log.h"
-#include "book/book.h"
 #include "view/page_view.h"
 
 namespace {
 
 constexpr size_t kStatusTextSize = 64; // at most 63 characters are kept
 constexpr int kNoPercent = -1;
-constexpr int kMessageMs = 3000;
-constexpr int kLayoutFitDouble = 6; // "@Fit_double": never rotated automatically
 
 void append_marker(char *text, const char *marker) {
     const size_t used = std::strlen(text);
     std::snprintf(text + used, kStatusTextSize - used, "%s", marker);
 }
 
-// The orientation a page asks for under automatic rotation: landscape pages the chosen
-// rotation, others upright (or upside down where the device keeps that).
-int orientation_for(const ibitmap *image) {
-    if (image->height < image->width) return g_settings.autorot;
-    return g_devcaps.lr_rotate && g_app.orientation_choice == 3 ? 3 : 0;
-}
-
-bool rotation_allowed() { return QueryGSensor() == 0 || GetGlobalOrientation() != -1; }
-
 } // namespace
 
-std::string status_text() {
+std::string status_text(const StatusFacts &facts) {
     const PageView &v = g_view;
     char text[kStatusTextSize];
-    std::snprintf(text, sizeof text, "%d/%d - %.0f%%", g_book.current + 1, page_count(),
+    std::snprintf(text, sizeof text, "%d/%d - %.0f%%", facts.current + 1, facts.page_count,
                   v.scale * 100.0);
     if (v.auto_detect_panels && v.auto_scale_panels)
         append_marker(text, " <[]>");
     else if (v.auto_detect_panels)
         append_marker(text, " []");
     if (v.crop_margins) append_marker(text, " >||<");
-    if (g_devcaps.has_touchscreen && !g_settings.touch_nav) append_marker(text, " <-X->");
+    if (g_devcaps.has_touchscreen && facts.touch_nav_off) append_marker(text, " <-X->");
     return text;
 }
 
-void draw_status_bar(const ibitmap *icon) {
-    const std::string text = status_text();
-    if (page_count() <= 0) {
+void draw_status_bar(const StatusFacts &facts, const ibitmap *icon) {
+    const std::string text = status_text(facts);
+    if (facts.page_count <= 0) {
         DrawPanel(PANEL_ICON_NONE, text.c_str(), "---", kNoPercent);
         return;
     }
@@ -62,8 +47,7 @@ void draw_status_bar(const ibitmap *icon) {
         icon = page_map();
         if (!icon) icon = PANEL_ICON_NONE; // the map could not be allocated
     }
-    const std::string title = page_name(g_book.current);
-    DrawPanel(icon, text.c_str(), title.c_str(), kNoPercent);
+    DrawPanel(icon, text.c_str(), facts.title.c_str(), kNoPercent);
 }
 
 void draw_view() {
@@ -95,43 +79,17 @@ void draw_view() {
     DrawLine(right, top, right, bottom, kBlack);
 }
 
-void redraw() {
+void paint_screen(const StatusFacts &facts) {
     ClearScreen();
     draw_view();
-    const int current = g_book.current;
-    log_printf("Index: %d, size: %d, file: %s", current, page_count(), page_path(current).c_str());
-    if (g_settings.do_draw_panel) draw_status_bar(neighbours_ready() ? nullptr : PANEL_ICON_NONE);
+    log_printf("Index: %d, size: %d, file: %s", facts.current, facts.page_count,
+               facts.page_path.c_str());
+    if (facts.shown) draw_status_bar(facts, facts.neighbours_ready ? nullptr : PANEL_ICON_NONE);
     FullUpdate();
-    if (g_settings.do_fine_update) {
+    if (facts.fine_updates) {
         if (g_devcaps.firmware_major <= 1)
             FineUpdate();
         else
             FullUpdate();
-    }
-}
-
-void show_page(const ibitmap *image) {
-    SetPanelType(g_settings.do_draw_panel ? 1 : 0);
-    // A different image means the one in the view is finished with: let go of it before
-    // anything (the rotation's re-fit included) could look at it after the book freed it.
-    if (image != g_view.page) release_page();
-    if (!image) {
-        // While the password keyboard is open the screen stays; its handler shows the page.
-        if (!g_app.password_prompt_armed) return;
-        Message(ICON_INFORMATION, GetLangText("@Program_name"), GetLangText("@Nothing_found"),
-                kMessageMs);
-        CloseApp();
-        return;
-    }
-    if (g_settings.autorot != 0 && page_changed(image, false) &&
-        g_settings.layout_mode != kLayoutFitDouble && rotation_allowed())
-        set_orientation(orientation_for(image));
-    set_page(image);
-    redraw();
-    if (neighbours_ready()) return;
-    prefetch_neighbours();
-    if (g_settings.do_draw_panel) {
-        draw_status_bar(nullptr);
-        PartialUpdate(0, usable_height(), ScreenWidth(), PanelHeight());
     }
 }

@@ -20,7 +20,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/app_state.h"
+#include "controller/app_state.h"
+#include "controller/show_page.h"
 #include "app/event_handler.h"
 #include "book/book.h"
 #include "platform/inkview.h"
@@ -125,6 +126,7 @@ int main(int argc, char **argv) {
     create_fixed_menus();
     create_config_tables();
     book_init();
+    lend_pages_to_view();
     handle_event(EVT_INIT, 0, 0);
     if (page_count() < turns + 2 || !g_view.page) {
         std::fprintf(stderr, "turn_bench: the book needs more than %d pages\n", turns + 1);
@@ -136,7 +138,7 @@ int main(int argc, char **argv) {
         g_platform_ms = 0.0;
         g_in_turn = true;
         const Clock::time_point t0 = Clock::now();
-        const ibitmap *page = turn_next();
+        const ibitmap *page = turn_next().page;
         set_page(page);
         redraw();
         const double total = ms_since(t0);
@@ -148,9 +150,9 @@ int main(int argc, char **argv) {
     }
     for (int i = 0; i < turns; ++i) {
         const Clock::time_point t0 = Clock::now();
-        BitmapPtr page = load_page(i);
+        const PageLoad load = load_page(i);
         load_ms.push_back(ms_since(t0));
-        if (!page) return 1;
+        if (!load.page) return 1;
     }
     std::printf("%.3f %.3f\n", median(turn_ms), median(load_ms));
     std::printf("%.3f %.3f\n", median(viewer_ms), median(platform_ms));

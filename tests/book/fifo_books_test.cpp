@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
 #include "tests/support/test_support.h"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "app/app_state.h"
 #include "platform/device_paths.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
@@ -43,7 +42,7 @@ class ReaderPages : public ::testing::Test {
         lmqtest::make_dirs(tmp);
         lmqdesk::reset_device();
         book_init();
-        g_app.password_prompt_armed = true;
+        g_book.blank_for_damaged = true;
         const std::string src = lmqtest::make_temp_dir("src");
         lmqtest::write_png_grey(src + "/p.png", 7, 5, lmqtest::solid_grey(7, 5, 80));
         png = lmqtest::read_file(src + "/p.png");
@@ -72,44 +71,53 @@ class ReaderPages : public ::testing::Test {
 
 TEST_F(ReaderPages, ExtractedFilesAreDecodedThenRemoved) {
     attach({{"a/01.png", png}, {"b/02.jpg", "says picture, is not"}, {"c/03.png", kNoFile}});
-    BitmapPtr page = load_page(0);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->width, 7);
+    PageLoad page = load_page(0);
+    EXPECT_EQ(page.status, PageStatus::ok);
+    ASSERT_NE(page.page, nullptr);
+    EXPECT_EQ(page.page->width, 7);
     EXPECT_FALSE(lmqtest::file_exists(tmp + "01.png"));
 
-    BitmapPtr blank = load_page(1); // not a picture after all: the blank page
-    ASSERT_NE(blank, nullptr);
-    EXPECT_EQ(blank->width, 10);
-    EXPECT_EQ(blank->height, 10);
+    PageLoad blank = load_page(1); // not a picture after all: the blank page
+    ASSERT_NE(blank.page, nullptr);
+    EXPECT_EQ(blank.page->width, 10);
+    EXPECT_EQ(blank.page->height, 10);
     EXPECT_FALSE(lmqtest::file_exists(tmp + "02.jpg"));
 
-    EXPECT_EQ(load_page(2), nullptr); // the extraction produced no file
+    PageLoad none = load_page(2); // the extraction produced no file
+    EXPECT_EQ(none.status, PageStatus::refused);
+    EXPECT_EQ(none.page, nullptr);
     EXPECT_EQ(page_path(0), tmp + "a/01.png");
 
     g_book.reader.reset();
-    EXPECT_EQ(page_file(0), ""); // no reader, no file
+    EXPECT_EQ(page_file(0).status, PageStatus::refused); // no reader, no file
+    EXPECT_EQ(page_file(0).path, "");
 }
 
-TEST_F(ReaderPages, PasswordIsAskedOnceThenUsed) {
+TEST_F(ReaderPages, APasswordIsAnsweredForThenUsed) {
     FakeReader *reader = attach({{"01.png", png}, {"02.png", png}}, true);
-    EXPECT_EQ(current_page_image(), nullptr);
-    EXPECT_EQ(keyboards(), 1);
-    prefetch_neighbours(); // the neighbour needs the password too, but no second keyboard
-    EXPECT_EQ(keyboards(), 1);
+    const PageAnswer locked = current_page();
+    EXPECT_EQ(locked.status, PageStatus::needs_password);
+    EXPECT_EQ(locked.page, nullptr);
+    // The neighbour needs the password too; the book asks nobody itself.
+    EXPECT_EQ(prefetch_neighbours(), PageStatus::needs_password);
     EXPECT_EQ(g_book.next_bitmap, nullptr);
+    EXPECT_EQ(keyboards(), 0);
 
     set_reader_password("secret");
-    g_app.password_prompt_armed = true;
-    ASSERT_NE(current_page_image(), nullptr);
+    const PageAnswer open = current_page();
+    EXPECT_EQ(open.status, PageStatus::ok);
+    ASSERT_NE(open.page, nullptr);
     EXPECT_EQ(reader->password(), "secret");
     EXPECT_EQ(reader->unpacks, 3);
+    EXPECT_EQ(prefetch_neighbours(), PageStatus::ok);
+    EXPECT_NE(g_book.next_bitmap, nullptr);
 }
 
 TEST_F(ReaderPages, CopyOfAReaderPageRemovesTheExtractedFile) {
     attach({{"x/01.png", png}});
     const std::string save = lmqtest::make_temp_dir("save");
     std::string written;
-    EXPECT_EQ(copy_page_to_folder(save, &written), 0);
+    EXPECT_EQ(copy_page_to_folder(save, &written), PageStatus::ok);
     EXPECT_EQ(written, "01.png");
     EXPECT_EQ(lmqtest::read_file(save + "/01.png"), png);
     EXPECT_FALSE(lmqtest::file_exists(tmp + "01.png"));
@@ -129,7 +137,7 @@ TEST_F(ReaderPages, OpeningAnArchiveByContentAndAFailedOpenKeepsTheBook) {
     EXPECT_EQ(g_book.pages, (std::vector<std::string>{"p9.png", "p10.png"}));
     EXPECT_EQ(g_book.base_folder, tmp);
     EXPECT_EQ(g_book.current, 0);
-    ASSERT_NE(current_page_image(), nullptr);
+    ASSERT_NE(current_page().page, nullptr);
     EXPECT_FALSE(lmqtest::file_exists(tmp + "p9.png"));
 
     lmqtest::write_file(dir + "/broken.cbz", "PK\x03\x04 but nothing else");

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "platform/device_paths.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
@@ -25,7 +24,6 @@ class TarBook : public ::testing::Test {
         lmqdesk::reset_device();
         book_init();
         g_book.unpack_in_tmp = false;
-        g_app.infile_is_archive = true;
         work = lmqtest::make_temp_dir("tar");
         ASSERT_EQ(chdir(work.c_str()), 0); // so that a shell-run $(touch PWNED) would show here
         books = work + "/books/";
@@ -55,11 +53,11 @@ TEST_F(TarBook, GzipNextToTheArchiveWithShellCharactersInTheName) {
     const std::string unpack = books + name + ".dir/";
     EXPECT_EQ(g_book.base_folder, unpack);
     EXPECT_EQ(g_book.pages, (std::vector<std::string>{"p1.png", "sub/p2.png"}));
-    EXPECT_NE(current_page_image(), nullptr);
+    EXPECT_NE(current_page().page, nullptr);
     EXPECT_FALSE(exists(work + "/PWNED"));
     EXPECT_FALSE(lmqdesk::close_app_called());
 
-    remove_unpack_folder();
+    remove_unpack_folder(true);
     EXPECT_FALSE(exists(unpack));
     EXPECT_TRUE(exists(books + name));
 }
@@ -76,7 +74,7 @@ TEST_F(TarBook, Bzip2IntoTheTemporaryFolderAndExistingFolderReused) {
     EXPECT_FALSE(exists(books + name + ".dir"));
     for (const std::string &line : lmqdesk::transcript())
         EXPECT_EQ(line.rfind("Message", 0), std::string::npos) << line;
-    remove_unpack_folder();
+    remove_unpack_folder(true);
     EXPECT_FALSE(exists(unpack));
 }
 
@@ -142,7 +140,7 @@ TEST_F(TarBook, RemovalDoesNotFollowLinksOutOfTheFolder) {
     const std::string unpack = g_book.base_folder;
     ASSERT_EQ(symlink(outside.c_str(), (unpack + "link-to-outside").c_str()), 0);
     ASSERT_EQ(symlink((outside + "keep.txt").c_str(), (unpack + "sub/file-link").c_str()), 0);
-    remove_unpack_folder();
+    remove_unpack_folder(true);
     EXPECT_FALSE(exists(unpack));
     EXPECT_EQ(lmqtest::read_file(outside + "keep.txt"), "precious");
 }
@@ -153,13 +151,12 @@ TEST_F(TarBook, ExitRemovesOnlyAnUnpackFolder) {
     lmqtest::write_png_grey(folder_book + "a.png", 4, 4, lmqtest::solid_grey(4, 4, 1));
     g_book.kind = BookKind::none;
     scan_folder_book(folder_book, "");
-    remove_unpack_folder();
+    remove_unpack_folder(true);
     EXPECT_TRUE(exists(folder_book + "a.png"));
 
-    g_app.infile_is_archive = false;
     const std::string name = make_archive("d.tgz", "-z");
     open_in_folder(books, name);
-    remove_unpack_folder(); // not an archive book: nothing is removed
+    remove_unpack_folder(false); // not an archive book: nothing is removed
     EXPECT_TRUE(exists(books + name + ".dir/p1.png"));
 }
 

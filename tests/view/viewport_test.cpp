@@ -16,7 +16,7 @@ class ViewportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         lmqtest::use_fresh_device_root();
-        viewtest::reset_app();
+        viewtest::reset_devcaps();
         viewtest::reset_view();
     }
     void TearDown() override { release_page(); }

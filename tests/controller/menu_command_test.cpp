@@ -5,26 +5,30 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "platform/devcaps.h"
 #include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/menu_commands.h"
+#include "controller/open_book.h"
+#include "controller/show_page.h"
+#include "platform/devcaps.h"
 #include "platform/inkview.h"
+#include "tests/controller/controller_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/ui/ui_fixture.h"
 #include "ui/menus.h"
 #include "view/page_view.h"
 
 namespace {
 
-using uitest::count_since_mark;
-using uitest::first_since_mark;
-using uitest::mark;
+using ctltest::count_since_mark;
+using ctltest::first_since_mark;
+using ctltest::mark;
 
 class MenuCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        uitest::start_device();
-        build_menus_with({3, true, true, true});
-        uitest::open_folder_book(3);
+        ctltest::start_device();
+        build_menus_with({3, true, true, true}, menu_toggles());
+        ctltest::open_folder_book(3);
     }
     // Runs a command and tells whether the page was drawn again.
     bool run_redraws(int command) {
@@ -130,7 +134,7 @@ TEST_F(MenuCommand, CropSizesThresholdsAndShades) {
 
 TEST_F(MenuCommand, AutoPanelsDetectAtOnceAndEndPanelModeWhenOff) {
     std::string folder = lmqtest::make_temp_dir("lmq-panels");
-    uitest::write_panel_page(folder + "/01.png");
+    ctltest::write_panel_page(folder + "/01.png");
     open_book_folder(folder);
     ASSERT_FALSE(g_view.panel_mode);
     menu_command(600);
@@ -185,7 +189,7 @@ TEST_F(MenuCommand, DialogsAndExit) {
     mark();
     menu_command(100);
     EXPECT_EQ(count_since_mark("OpenPageSelector"), 1);
-    uitest::answer("cancel");
+    ctltest::answer("cancel");
 
     g_devcaps.firmware_major = 3;
     ASSERT_EQ(g_book.current, 0);
@@ -193,7 +197,7 @@ TEST_F(MenuCommand, DialogsAndExit) {
     menu_command(100);
     std::string keyboard = first_since_mark("OpenKeyboard");
     EXPECT_NE(keyboard.find("\"1\" 1024 4"), std::string::npos) << keyboard;
-    uitest::answer("cancel");
+    ctltest::answer("cancel");
 
     mark();
     menu_command(1500);

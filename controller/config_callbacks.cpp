@@ -6,14 +6,15 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "platform/device_paths.h"
 #include "app/settings.h"
 #include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/menu_commands.h"
+#include "controller/show_page.h"
 #include "image/ibitmap.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
-#include "ui/config_editor.h"
 #include "view/page_view.h"
-#include "view/render.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void config_changed() {
     }
     g_settings.save_dir = host;
     SaveConfig(cfg);
-    show_page(current_page_image());
+    show_current_page();
 }
 
 void display_changed() {
@@ -68,5 +69,5 @@ void display_changed() {
     read_index(cfg, "depth", 1, kDepthCount, g_settings.depth_idx);
     apply_display_settings();
     set_max_depth(std::atoi(kDepth[g_settings.depth_idx]));
-    show_page(current_page_image());
+    show_current_page();
 }

@@ -7,22 +7,26 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "platform/devcaps.h"
-#include "platform/log.h"
 #include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/page_dialogs.h"
+#include "controller/password.h"
+#include "controller/show_page.h"
+#include "platform/devcaps.h"
 #include "platform/inkview.h"
+#include "platform/log.h"
+#include "tests/controller/controller_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/ui/ui_fixture.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard_buffer.h"
 #include "view/page_view.h"
 
 namespace {
 
-using uitest::answer;
-using uitest::count_since_mark;
-using uitest::first_since_mark;
-using uitest::mark;
+using ctltest::answer;
+using ctltest::count_since_mark;
+using ctltest::first_since_mark;
+using ctltest::mark;
 
 std::string help_for(const DevCaps &caps, bool keys_step, bool touch_info) {
     std::vector<char> out(kHelpTextSize);
@@ -36,7 +40,7 @@ bool has_line(const std::string &help, const char *key) {
 }
 
 TEST(Help, LinesFollowTheDevice) {
-    uitest::start_device();
+    ctltest::start_device();
     struct Case {
         const char *name;
         DevCaps caps;
@@ -92,7 +96,7 @@ TEST(Help, LinesFollowTheDevice) {
 }
 
 TEST(Help, HugeTranslationsAreCutNotOverrun) {
-    uitest::start_device();
+    ctltest::start_device();
     std::string huge(3000, 'x');
     AddTranslation("@Help_left", huge.c_str());
     AddTranslation("@Help_right", huge.c_str());
@@ -104,7 +108,7 @@ TEST(Help, HugeTranslationsAreCutNotOverrun) {
 }
 
 TEST(About, VersionAndDescription) {
-    uitest::start_device();
+    ctltest::start_device();
     mark();
     show_about();
     std::string dialog = first_since_mark("Dialog 1");
@@ -117,9 +121,9 @@ TEST(About, VersionAndDescription) {
 class BookDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        uitest::start_device();
+        ctltest::start_device();
         g_devcaps.firmware_major = 4;
-        uitest::open_folder_book(100);
+        ctltest::open_folder_book(100);
     }
 };
 
@@ -151,7 +155,7 @@ TEST_F(BookDialogs, ContentsListGoesToTheChosenEntry) {
     open_contents();
     std::string open = first_since_mark("OpenContents");
     EXPECT_EQ(open, "OpenContents 100 9");
-    std::vector<std::string> lines = uitest::lines_since_mark();
+    std::vector<std::string> lines = ctltest::lines_since_mark();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "  1 1 0 \"001.png\"");
     EXPECT_EQ(lines[2], "  1 2 1 \"002.png\"");
@@ -241,7 +245,7 @@ TEST_F(BookDialogs, PageInformation) {
         g_devcaps.has_touchscreen = c.touch;
         g_settings.touch_nav = c.touch_nav;
         char out[kPageInfoSize];
-        build_page_info(out, sizeof out);
+        build_page_info(out, sizeof out, page_info_facts());
         std::string expected = std::string(GetLangText("@Page")) + ": 5/100\n" +
                                GetLangText("@Zoom") + ": 50%\n" + c.markers;
         EXPECT_EQ(std::string(out), expected);
@@ -250,7 +254,7 @@ TEST_F(BookDialogs, PageInformation) {
     AddTranslation("@Page", std::string(100, 'P').c_str());
     char out[kPageInfoSize + 8];
     std::memset(out, '#', sizeof out);
-    build_page_info(out, kPageInfoSize);
+    build_page_info(out, kPageInfoSize, page_info_facts());
     EXPECT_EQ(std::strlen(out), kPageInfoSize - 1);
     EXPECT_EQ(out[kPageInfoSize], '#');
 }

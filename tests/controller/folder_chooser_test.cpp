@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
-#include "platform/device_paths.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
+#include "controller/app_state.h"
+#include "controller/folder_chooser.h"
+#include "controller/show_page.h"
 #include "desktop/desktop_control.h"
+#include "platform/device_paths.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -25,6 +28,7 @@ class Chooser : public ::testing::Test {
         root = lmqtest::use_fresh_device_root();
         lmqdesk::reset_device();
         book_init();
+        lend_pages_to_view();
         reset_folder_chooser();
         ext1 = device_path(paths::kInternalStorage);
         ext2 = device_path(paths::kCardStorage);

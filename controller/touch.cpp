@@ -4,7 +4,7 @@
 //
 // The two-finger points come from the platform's optional multi-touch functions; with neither
 // of them no two-finger gesture is recognised and one-finger handling is unchanged.
-#include "view/touch.h"
+#include "controller/touch.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,16 +13,17 @@
 #include <limits>
 
 #include "app/app_state.h"
+#include "controller/app_state.h"
+#include "controller/layout.h"
+#include "controller/menu_commands.h"
+#include "controller/page_dialogs.h"
+#include "controller/page_steps.h"
+#include "controller/show_page.h"
 #include "platform/devcaps.h"
-#include "app/layout.h"
-#include "platform/optional_functions.h"
-#include "book/book.h"
 #include "platform/inkview.h"
-#include "ui/dialogs.h"
+#include "platform/optional_functions.h"
 #include "ui/menus.h"
 #include "view/page_view.h"
-#include "view/render.h"
-#include "view/stepping.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void one_finger_up(int x, int y) {
     if (g_app.custom_layout_pending) {
         g_app.custom_layout_pending = false;
         line_zoom(g_gesture.start1.x, x);
-        show_page(current_page_image());
+        show_current_page();
         return;
     }
     if (!g_settings.touch_nav) return;
@@ -255,5 +256,5 @@ void swipe_rotate(int dx, int dy) {
     else if (ay > 2 * ax) next = y <= 0 ? 3 : 0;
     set_orientation(next);
     g_app.orientation_choice = next;
-    show_page(current_page_image());
+    show_current_page();
 }

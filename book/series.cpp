@@ -1,26 +1,10 @@
-// The series of archives: at the end of an archive book, the archive that follows it in
-// natural order among the archives directly in its folder (never in sub-folders) is offered;
-// "Yes" hands the reading over to it.
+// The series of archives: the archive that follows a book in natural order among the archives
+// directly in its folder (never in sub-folders).
 #include <fts.h>
 
-#include "app/app_state.h"
-#include "app/settings.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
 #include "book/natural_order.h"
-#include "platform/inkview.h"
-
-std::string next_archive_path;
-
-namespace {
-
-std::string g_question; // kept alive while the dialog is open
-
-void on_next_archive_answer(int button) {
-    if (button == 1 && !next_archive_path.empty()) hand_over_to_next_archive(next_archive_path);
-}
-
-} // namespace
 
 std::string find_next_archive(const std::string &infile) {
     const size_t slash = infile.rfind('/');
@@ -54,12 +38,4 @@ std::string find_next_archive(const std::string &infile) {
     for (size_t i = 0; i < archives.size(); ++i)
         if (archives[i] == infile) return i + 1 < archives.size() ? archives[i + 1] : std::string();
     return {};
-}
-
-void offer_next_archive() {
-    next_archive_path = find_next_archive(g_app.infile);
-    if (next_archive_path.empty()) return;
-    g_question = std::string(GetLangText("@Open_next")) + "\n" + next_archive_path;
-    Dialog(ICON_QUESTION, GetLangText("@Program_name"), g_question.c_str(), GetLangText("@Yes"),
-           GetLangText("@No"), on_next_archive_answer);
 }

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "desktop/desktop_control.h"
+#include "controller/page_steps.h"
+#include "tests/controller/cached_book.h"
 #include "tests/support/test_support.h"
-#include "tests/view/viewport_fixture.h"
 #include "view/render.h"
 #include "view/stepping.h"
 

@@ -6,22 +6,25 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "platform/device_paths.h"
-#include "platform/devcaps.h"
 #include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/menu_commands.h"
+#include "controller/show_page.h"
 #include "image/ibitmap.h"
+#include "platform/devcaps.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
+#include "tests/controller/controller_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/ui/ui_fixture.h"
 #include "ui/config_editor.h"
 #include "ui/icons.h"
 #include "view/page_view.h"
 
 namespace {
 
-using uitest::count_since_mark;
-using uitest::first_since_mark;
-using uitest::mark;
+using ctltest::count_since_mark;
+using ctltest::first_since_mark;
+using ctltest::mark;
 
 const char *const kSystemKeys[] = {
     nullptr,          "layout_mode",      "do_fine_update",     "do_draw_panel",
@@ -66,7 +69,7 @@ template <typename Item> void check_system_table(const Item *t, bool hints) {
 }
 
 TEST(ConfigTables, BothLayouts) {
-    uitest::start_device();
+    ctltest::start_device();
     check_system_table(static_cast<const iconfigedit *>(system_config_items(false)), true);
     auto *nine = static_cast<const iconfigedit9 *>(system_config_items(true));
     check_system_table(nine, false);
@@ -116,8 +119,8 @@ TEST(ConfigTables, IconsAre55By55FourBit) {
 class ConfigEdit : public ::testing::Test {
 protected:
     void SetUp() override {
-        uitest::start_device();
-        uitest::open_folder_book(2);
+        ctltest::start_device();
+        ctltest::open_folder_book(2);
         config_file = device_path(paths::kGlobalConfig);
     }
     std::string config_file;
@@ -174,7 +177,7 @@ TEST_F(ConfigEdit, UncreatableSaveFolderShowsTheDialogAndSavesNothing) {
     EXPECT_EQ(count_since_mark("ClearScreen"), 0);
     // Its button redraws.
     mark();
-    ASSERT_TRUE(uitest::answer("dialog 1"));
+    ASSERT_TRUE(ctltest::answer("dialog 1"));
     EXPECT_GT(count_since_mark("ClearScreen"), 0);
 }
 
@@ -191,7 +194,7 @@ TEST_F(ConfigEdit, ChoosingTheCardLogStartsAFreshLogThere) {
 TEST_F(ConfigEdit, DisplaySettingsApplyAtOnceAndIgnoreIndicesOutsideTheirLists) {
     ASSERT_NE(g_settings.display_config, nullptr);
     iconfig *cfg = g_settings.display_config;
-    const ibitmap *before = current_page_image();
+    const ibitmap *before = current_page().page;
     ASSERT_NE(before, nullptr);
     const int grey_before = get_pixel_grey(before, 4, 4);
     WriteInt(cfg, "gamma", 9); // "0.2"
@@ -202,7 +205,7 @@ TEST_F(ConfigEdit, DisplaySettingsApplyAtOnceAndIgnoreIndicesOutsideTheirLists) 
     EXPECT_EQ(g_settings.gamma_idx, 9);
     EXPECT_EQ(g_settings.brightness_idx, 4);
     EXPECT_EQ(g_settings.depth_idx, 1);
-    const ibitmap *after = current_page_image();
+    const ibitmap *after = current_page().page;
     ASSERT_NE(after, nullptr);
     EXPECT_NE(get_pixel_grey(after, 4, 4), grey_before); // the page was adjusted now
     EXPECT_GT(count_since_mark("ClearScreen"), 0);
@@ -213,12 +216,12 @@ TEST_F(ConfigEdit, EditorsOpenWithTheirTitles) {
     open_config_editor();
     EXPECT_EQ(first_since_mark("OpenConfigEditor"),
               std::string("OpenConfigEditor \"") + GetLangText("@Conf_title") + "\"");
-    uitest::answer("config close");
+    ctltest::answer("config close");
     mark();
     open_display_editor();
     EXPECT_EQ(first_since_mark("OpenConfigEditor"),
               std::string("OpenConfigEditor \"") + GetLangText("@Display_params") + "\"");
-    uitest::answer("config close");
+    ctltest::answer("config close");
 }
 
 } // namespace

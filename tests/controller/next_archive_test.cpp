@@ -4,6 +4,8 @@
 #include "app/app_state.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
+#include "controller/app_state.h"
+#include "controller/next_archive.h"
 #include "desktop/desktop_control.h"
 #include "tests/support/test_support.h"
 

@@ -1,11 +1,11 @@
-// What the interface tests share: a fresh emulated device with the start-up state the menus
+// What the controller tests share: a fresh emulated device with the start-up state the menus
 // and dialogs expect, a small folder book, and the platform's transcript since a mark.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace uitest {
+namespace ctltest {
 
 // A fresh device root, the tables and fixed menus created, the view's screen area set and
 // the global configuration opened, as start-up leaves them.
@@ -25,4 +25,4 @@ std::string first_since_mark(const std::string &prefix);
 // Answers the open window as a script line would ("text 250", "cancel", "contents 3").
 bool answer(const std::string &script_line);
 
-} // namespace uitest
+} // namespace ctltest

@@ -1,7 +1,8 @@
 // Screen orientation and the layout mode's fit code.
-#include "app/layout.h"
+#include "controller/layout.h"
 
 #include "app/app_state.h"
+#include "controller/app_state.h"
 #include "platform/log.h"
 #include "platform/inkview.h"
 #include "view/page_view.h"

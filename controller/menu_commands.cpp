@@ -1,25 +1,27 @@
 // The command handler of the main menu: every command code of the menu tree and what it does
-// to the view, the settings and the book. "Show the page" is show_page with the current page
-// image; the view decides what to do when there is none.
+// to the view, the settings and the book. "Show the page" is show_page with the current page;
+// show_page decides what to do when there is none.
+#include "controller/menu_commands.h"
+
 #include <string>
 
 #include "app/app_state.h"
-#include "platform/devcaps.h"
-#include "app/layout.h"
 #include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/layout.h"
+#include "controller/page_dialogs.h"
+#include "controller/password.h"
+#include "controller/show_page.h"
+#include "platform/devcaps.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"
-#include "ui/dialogs.h"
 #include "ui/menus.h"
 #include "view/page_view.h"
 #include "view/panels.h"
-#include "view/render.h"
 
 namespace {
 
 int g_last_command = 0;
-
-void show_current_page() { show_page(current_page_image()); }
 
 // Background shades for panel detection and margin cropping: White, Light Gray, Gray.
 constexpr uint8_t kShadeThresholds[] = {220, 168, 127};
@@ -28,7 +30,9 @@ void copy_current_page() {
     if (!g_settings.save_dir) return; // the save folder could not be created
     const std::string folder = *g_settings.save_dir;
     std::string written;
-    if (copy_page_to_folder(folder, &written) != 0) return;
+    const PageStatus copied = copy_page_to_folder(folder, &written);
+    if (copied == PageStatus::needs_password) ask_password();
+    if (copied != PageStatus::ok) return;
     // Name the copy as it was written: an earlier copy of the same name is never replaced,
     // so the new one may carry a counter.
     std::string text = GetLangText("@Scrn_saved");
@@ -41,8 +45,34 @@ void copy_current_page() {
 
 } // namespace
 
+MenuToggles menu_toggles() {
+    MenuToggles t;
+    t.fine_updates = g_settings.do_fine_update;
+    t.status_bar = g_settings.do_draw_panel;
+    t.touch_nav = g_settings.touch_nav;
+    t.crop_margins = g_view.crop_margins;
+    t.auto_panels = g_view.auto_detect_panels;
+    t.scale_panels = g_view.auto_scale_panels;
+    return t;
+}
+
+void build_menus() { build_menus_with(device_menu_shape(), menu_toggles()); }
+
+void refresh_toggle_labels() { refresh_menu_labels(menu_toggles()); }
+
 void open_main_menu(imenu *list, int x, int y) {
     OpenMenu(list, g_last_command, x, y, menu_command);
+}
+
+void open_config_editor() {
+    OpenConfigEditor(GetLangText("@Conf_title"), g_settings.global_config, system_config_items(),
+                     config_changed, nullptr);
+}
+
+void open_display_editor() {
+    OpenConfigEditor(GetLangText("@Display_params"), g_settings.display_config,
+                     display_config_items(g_devcaps.has_new_config_struct), display_changed,
+                     nullptr);
 }
 
 int last_menu_command() { return g_last_command; }
@@ -75,18 +105,18 @@ void menu_command(int command) {
         break;
     case kCmdFineUpdates:
         g_settings.do_fine_update = !g_settings.do_fine_update;
-        refresh_menu_labels();
+        refresh_toggle_labels();
         break;
     case kCmdStatusBar:
         g_settings.do_draw_panel = !g_settings.do_draw_panel;
-        refresh_menu_labels();
+        refresh_toggle_labels();
         SetPanelType(g_settings.do_draw_panel ? 1 : 0);
         set_screen_area(0, 0, ScreenWidth(), usable_height());
         show_current_page();
         break;
     case kCmdCrop:
         g_view.crop_margins = !g_view.crop_margins;
-        refresh_menu_labels();
+        refresh_toggle_labels();
         show_current_page();
         break;
     case kCmdMarginSmall:
@@ -105,12 +135,12 @@ void menu_command(int command) {
         g_view.auto_detect_panels = !g_view.auto_detect_panels;
         if (!g_view.auto_detect_panels) g_view.panel_mode = false;
         else if (g_view.page) detect_panels();
-        refresh_menu_labels();
+        refresh_toggle_labels();
         show_current_page();
         break;
     case kCmdScalePanels:
         g_view.auto_scale_panels = !g_view.auto_scale_panels;
-        refresh_menu_labels();
+        refresh_toggle_labels();
         show_current_page();
         break;
     case kCmdShadeWhite:
@@ -154,7 +184,7 @@ void menu_command(int command) {
         break;
     case kCmdTouchNav:
         g_settings.touch_nav = !g_settings.touch_nav;
-        refresh_menu_labels();
+        refresh_toggle_labels();
         show_current_page();
         break;
     default:

@@ -1,15 +1,18 @@
-// The shared set-up of the interface tests.
-#include "tests/ui/ui_fixture.h"
+// The shared set-up of the controller tests.
+#include "controller/app_state.h"
+#include "controller/open_book.h"
+#include "controller/show_page.h"
+#include "tests/controller/controller_fixture.h"
 
 #include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "platform/device_paths.h"
-#include "platform/devcaps.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
+#include "platform/devcaps.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
 #include "tests/support/test_support.h"
 #include "ui/config_editor.h"
@@ -17,7 +20,7 @@
 #include "ui/menus.h"
 #include "view/page_view.h"
 
-namespace uitest {
+namespace ctltest {
 
 namespace {
 
@@ -56,6 +59,7 @@ void start_device() {
     create_fixed_menus();
     create_config_tables();
     book_init();
+    lend_pages_to_view();
     g_view.step = 0.75;
     set_screen_area(0, 0, ScreenWidth(), usable_height());
     std::string path = device_path(paths::kGlobalConfig);
@@ -119,4 +123,4 @@ bool answer(const std::string &script_line) {
     return ok;
 }
 
-} // namespace uitest
+} // namespace ctltest

@@ -1,41 +1,27 @@
 // The folder chooser: a contents list of the storage roots, or of one folder (the folder
-// itself, its parent, sub-folders, archives and pictures). Picking a folder lists it, picking
-// the first entry opens the listed folder as a book, picking a file opens that file.
-#include "book/folder_chooser.h"
+// itself, its parent, sub-folders, archives and pictures; listed by the book). Picking a
+// folder lists it, picking the first entry opens the listed folder as a book, picking a file
+// opens that file.
+#include "controller/folder_chooser.h"
 
-#include <cerrno>
-#include <dirent.h>
 #include <sys/stat.h>
+#include <vector>
 
-#include "app/app_state.h"
-#include "platform/device_paths.h"
-#include "platform/log.h"
-#include "book/book.h"
-#include "book/natural_order.h"
-#include "image/image_type.h"
+#include "book/folder_chooser.h"
+#include "controller/app_state.h"
+#include "controller/open_book.h"
 #include "platform/inkview.h"
 
 namespace {
 
-struct StorageRoot {
-    const char *text_key;
-    const char *folder;
-};
-constexpr StorageRoot kRoots[] = {{"@DeviceMemory", paths::kInternalStorage},
-                                  {"@SDcard", paths::kCardStorage}};
+// The texts of the storage roots, in storage_root's order.
+constexpr const char *kRootTexts[kStorageRootCount] = {"@DeviceMemory", "@SDcard"};
 constexpr long long kInitialSelection = 1;
 
 std::string g_browse; // empty: the storage roots
 std::vector<std::string> g_entries;
 std::vector<std::string> g_texts;
 std::vector<tocentry> g_table;
-
-bool is_epub(const std::string &name) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = name.substr(dot + 1);
-    return ext == "epub" || ext == "EPUB";
-}
 
 // The text shown for an entry: its last component, a folder's with its "/".
 std::string entry_text(const std::string &entry) {
@@ -49,8 +35,7 @@ void build_table() {
     g_texts.clear();
     g_table.clear();
     if (g_browse.empty()) {
-        for (const StorageRoot &root : kRoots)
-            g_texts.emplace_back(GetLangText(root.text_key));
+        for (const char *key : kRootTexts) g_texts.emplace_back(GetLangText(key));
     } else {
         for (size_t i = 0; i < g_entries.size(); ++i)
             g_texts.push_back(i == 0 ? g_entries[i] : entry_text(g_entries[i]));
@@ -66,42 +51,12 @@ void build_table() {
 }
 
 bool is_storage_root(const std::string &folder) {
-    for (const StorageRoot &root : kRoots)
-        if (folder == device_path(root.folder)) return true;
+    for (int i = 0; i < kStorageRootCount; ++i)
+        if (folder == storage_root(i)) return true;
     return false;
 }
 
 } // namespace
-
-std::vector<std::string> chooser_entries(const std::string &browse_folder) {
-    std::vector<std::string> entries;
-    if (browse_folder.empty()) {
-        for (const StorageRoot &root : kRoots)
-            entries.push_back(device_path(root.folder));
-        return entries;
-    }
-    const std::string &f = browse_folder;
-    DIR *dir = opendir(f.c_str());
-    if (!dir) {
-        log_printf("Error opening current directory %s: errno = %d", f.c_str(), errno);
-    } else {
-        while (const dirent *d = readdir(dir)) {
-            const std::string name = d->d_name;
-            if (d->d_type == DT_DIR) {
-                if (name != "." && name != "..") entries.push_back(f + "/" + name + "/");
-            } else if (d->d_type == DT_REG) {
-                const std::string path = f + "/" + name;
-                // The name test first: a picture name needs no open of the file.
-                if (!is_epub(name) && (has_image_extension(path) || is_archive(path)))
-                    entries.push_back(path);
-            }
-        }
-        closedir(dir);
-    }
-    sort_names(entries);
-    entries.insert(entries.begin(), {f + "/", f + "/../"});
-    return entries;
-}
 
 const std::string &chooser_browse_folder() { return g_browse; }
 
@@ -123,7 +78,7 @@ void show_folder_chooser() {
 void on_chooser_pick(long long position) {
     if (g_browse.empty()) {
         if (position == 0 || position == 1) {
-            g_browse = device_path(kRoots[position].folder);
+            g_browse = storage_root(static_cast<int>(position));
             show_folder_chooser();
         }
         return;

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "controller/page_steps.h"
 #include "desktop/desktop_control.h"
+#include "tests/controller/cached_book.h"
 #include "tests/support/test_support.h"
-#include "tests/view/viewport_fixture.h"
 #include "view/panels.h"
 #include "view/stepping.h"
 

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state.h"
+#include "controller/password.h"
+
 #include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/show_page.h"
 #include "platform/inkview.h"
-#include "ui/dialogs.h"
 #include "ui/keyboard_buffer.h"
-#include "view/render.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void password_entered(char *text) {
         CloseApp(); // a cancelled entry ends the application
         return;
     }
-    g_app.password_prompt_armed = true;
+    set_password_prompt_armed(true);
     {
         std::string password(text);
         set_reader_password(password);
@@ -31,14 +32,21 @@ void password_entered(char *text) {
     }
     wipe_text(text, std::strlen(text));
     wipe_keyboard_buffer();
-    show_page(current_page_image()); // extracts the page again, with the password
+    show_current_page(); // extracts the page again, with the password
 }
 
 } // namespace
 
+void set_password_prompt_armed(bool armed) {
+    g_app.password_prompt_armed = armed;
+    // While the keyboard is open a page that does not decode may be one extracted with a wrong
+    // password: it is not cached as a blank page, so that it is extracted again afterwards.
+    g_book.blank_for_damaged = armed;
+}
+
 void ask_password() {
     if (!g_app.password_prompt_armed) return;
-    g_app.password_prompt_armed = false;
+    set_password_prompt_armed(false);
     wipe_keyboard_buffer(); // no earlier entry is offered as the password
     OpenKeyboard("@Password", keyboard_buffer(), kKeyboardBufferSize, kKeyboardPassword,
                  password_entered);

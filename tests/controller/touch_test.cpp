@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/show_page.h"
+#include "controller/touch.h"
+#include "desktop/desktop_control.h"
 #include "platform/devcaps.h"
 #include "platform/optional_functions.h"
-#include "book/book.h"
-#include "desktop/desktop_control.h"
 #include "tests/support/test_support.h"
 #include "view/page_view.h"
 #include "view/render.h"
-#include "view/touch.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ protected:
         g_front_light_calls = 0;
         g_view = PageView{};
         g_view.step = 0.75; // as start-up leaves it
+        lend_pages_to_view();
         set_screen_area(0, 0, ScreenWidth(), usable_height());
         g_app.touch_distance_unit = std::max(ScreenWidth(), usable_height()) / 50;
     }
@@ -82,7 +85,7 @@ protected:
         g_book.kind = BookKind::none;
         g_book.current = 0;
         g_view.fit_mode = fit;
-        show_page(current_page_image());
+        show_page(current_page().page);
         ASSERT_NE(g_view.page, nullptr);
         lmqdesk::clear_transcript();
     }

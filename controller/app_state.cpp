@@ -1,0 +1,10 @@
+#include "controller/app_state.h"
+
+#include "app/app_state.h"
+#include "platform/inkview.h"
+
+AppState g_app;
+
+int usable_height() {
+    return ScreenHeight() - (g_settings.do_draw_panel ? PanelHeight() : 0);
+}

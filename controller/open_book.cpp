@@ -1,0 +1,37 @@
+// Opening a book: the book is filled, its settings are read and applied, the contents list is
+// rebuilt from its pages and its page is shown (or the outcome of the request for it).
+#include "controller/open_book.h"
+
+#include "app/settings.h"
+#include "book/book.h"
+#include "controller/app_state.h"
+#include "controller/page_dialogs.h"
+#include "controller/show_page.h"
+#include "image/image_type.h"
+#include "platform/inkview.h"
+
+bool open_book_file() {
+    const std::string &infile = g_app.infile;
+    g_app.infile_is_archive = is_archive(infile);
+    if (!g_app.infile_is_archive && !has_image_extension(infile)) return false;
+
+    ShowHourglass();
+    const size_t slash = infile.rfind('/');
+    if (slash != std::string::npos)
+        open_in_folder(infile.substr(0, slash), infile.substr(slash + 1));
+    read_book_settings();
+    HideHourglass();
+    rebuild_contents();
+    show_current_page();
+    AddLastOpen(g_app.infile.c_str());
+    return true;
+}
+
+void open_book_folder(const std::string &path) {
+    if (path.empty()) return;
+    g_app.folder_book_path = path;
+    open_in_folder(path, "");
+    read_book_settings();
+    rebuild_contents();
+    show_current_page();
+}

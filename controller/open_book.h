@@ -1,0 +1,9 @@
+// Opening a book and showing the outcome: the file named on the command line or picked in the
+// chooser, or a folder picked in the chooser.
+#pragma once
+
+#include <string>
+
+// Opens g_app.infile; false when it is neither an archive nor a picture name.
+bool open_book_file();
+void open_book_folder(const std::string &path);

@@ -1,0 +1,90 @@
+// Showing a page. show_page takes a new page through orientation, placement, one full paint
+// and then the loading of its neighbours; a book without a page to show ends the application
+// here, the only place that decides so for a page.
+#include "controller/show_page.h"
+
+#include "app/app_state.h"
+#include "controller/app_state.h"
+#include "controller/layout.h"
+#include "controller/password.h"
+#include "platform/devcaps.h"
+#include "platform/inkview.h"
+#include "platform/log.h"
+#include "view/page_view.h"
+
+namespace {
+
+constexpr int kMessageMs = 3000;
+constexpr int kLayoutFitDouble = 6; // "@Fit_double": never rotated automatically
+
+// The orientation a page asks for under automatic rotation: landscape pages the chosen
+// rotation, others upright (or upside down where the device keeps that).
+int orientation_for(const ibitmap *image) {
+    if (image->height < image->width) return g_settings.autorot;
+    return g_devcaps.lr_rotate && g_app.orientation_choice == 3 ? 3 : 0;
+}
+
+bool rotation_allowed() { return QueryGSensor() == 0 || GetGlobalOrientation() != -1; }
+
+void revoke_view_borrow(const ibitmap *page) {
+    if (g_view.page == page) release_page();
+}
+
+} // namespace
+
+void lend_pages_to_view() { g_book.on_page_dropped = revoke_view_borrow; }
+
+const ibitmap *settle(const PageAnswer &answer) {
+    if (answer.status == PageStatus::needs_password)
+        ask_password();
+    else if (answer.status != PageStatus::ok && g_book.current >= 0)
+        log_printf("page %d: %s", g_book.current, answer.reason.c_str());
+    return answer.page;
+}
+
+StatusFacts status_facts() {
+    StatusFacts facts;
+    facts.shown = g_settings.do_draw_panel;
+    facts.fine_updates = g_settings.do_fine_update;
+    facts.touch_nav_off = !g_settings.touch_nav;
+    facts.current = g_book.current;
+    facts.page_count = page_count();
+    facts.title = page_name(g_book.current);
+    facts.page_path = page_path(g_book.current);
+    facts.neighbours_ready = neighbours_ready();
+    return facts;
+}
+
+void redraw() { paint_screen(status_facts()); }
+
+void draw_status_bar(const ibitmap *icon) { draw_status_bar(status_facts(), icon); }
+
+std::string status_text() { return status_text(status_facts()); }
+
+void show_current_page() { show_page(settle(current_page())); }
+
+void show_page(const ibitmap *image) {
+    SetPanelType(g_settings.do_draw_panel ? 1 : 0);
+    // A different image means the one in the view is finished with: let go of it before
+    // anything (the rotation's re-fit included) could look at it after the book freed it.
+    if (image != g_view.page) release_page();
+    if (!image) {
+        // While the password keyboard is open the screen stays; its handler shows the page.
+        if (!g_app.password_prompt_armed) return;
+        Message(ICON_INFORMATION, GetLangText("@Program_name"), GetLangText("@Nothing_found"),
+                kMessageMs);
+        CloseApp();
+        return;
+    }
+    if (g_settings.autorot != 0 && page_changed(image, false) &&
+        g_settings.layout_mode != kLayoutFitDouble && rotation_allowed())
+        set_orientation(orientation_for(image));
+    set_page(image);
+    redraw();
+    if (neighbours_ready()) return;
+    if (prefetch_neighbours() == PageStatus::needs_password) ask_password();
+    if (g_settings.do_draw_panel) {
+        draw_status_bar(nullptr);
+        PartialUpdate(0, usable_height(), ScreenWidth(), PanelHeight());
+    }
+}

@@ -202,7 +202,7 @@ TEST_F(Script, ConfigEditorInBothLayouts) {
         iconfig *cfg = OpenConfig(nullptr, nullptr);
         WriteString(cfg, "touch", "1");
         iconfigedit9 nine[] = {{CFG_INFO, nullptr, const_cast<char *>("Section"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-                               {CFG_CHOICE, nullptr, const_cast<char *>("Touch"), nullptr, const_cast<char *>("touch"), const_cast<char *>("0"), choices, nullptr, nullptr},
+                               {CFG_INDEX, nullptr, const_cast<char *>("Touch"), nullptr, const_cast<char *>("touch"), const_cast<char *>("0"), choices, nullptr, nullptr},
                                {CFG_NUMBER, nullptr, const_cast<char *>("Step"), nullptr, const_cast<char *>("step"), const_cast<char *>("75"), nullptr, nullptr, nullptr},
                                {CFG_TEXT, nullptr, const_cast<char *>("Dir"), nullptr, const_cast<char *>("dir"), const_cast<char *>("/x"), nullptr, nullptr, nullptr},
                                {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
@@ -237,7 +237,7 @@ TEST_F(Script, ConfigEditorInBothLayouts) {
 
 TEST_F(Script, ScreenCallsLeaveTheirTranscriptLines) {
     SetPanelType(1);
-    DrawPanel(PANEL_ICON_NONE, "@snapshot_info", "", -1);
+    DrawPanel(PANELICON_LOAD, "@snapshot_info", "", -1);
     ibitmap *map = NewBitmap(12, 18);
     DrawPanel(map, "3/10", "page.png", 30);
     StretchBitmap(-4, 5, 100, 50, map, 0);

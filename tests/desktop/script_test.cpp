@@ -45,7 +45,8 @@ TEST_F(Script, MalformedLinesAreRefused) {
                          "tap 10 x",       "tap 1 2 3",   "drag 1 2 3",   "touch2 1 2 3 4 5 6 7",
                          "dialog 3",       "dialog one",  "menu",         "menu 1 2",
                          "page 99999999999", "contents", "config",       "config key",
-                         "shot",           "quit now",    "cancel it",    "event 1 2"};
+                         "shot",           "quit now",    "cancel it",    "event 1 2",
+                         "autoanswer now"};
     for (const char *line : bad) {
         lmqdesk::ScriptCommand c;
         std::string why;

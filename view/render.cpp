@@ -39,13 +39,13 @@ std::string status_text(const StatusFacts &facts) {
 void draw_status_bar(const StatusFacts &facts, const ibitmap *icon) {
     const std::string text = status_text(facts);
     if (facts.page_count <= 0) {
-        DrawPanel(PANEL_ICON_NONE, text.c_str(), "---", kNoPercent);
+        DrawPanel(PANELICON_LOAD, text.c_str(), "---", kNoPercent);
         return;
     }
     if (icon == nullptr || icon == page_map()) {
         rebuild_page_map();
         icon = page_map();
-        if (!icon) icon = PANEL_ICON_NONE; // the map could not be allocated
+        if (!icon) icon = PANELICON_LOAD; // the map could not be allocated
     }
     DrawPanel(icon, text.c_str(), facts.title.c_str(), kNoPercent);
 }
@@ -84,7 +84,7 @@ void paint_screen(const StatusFacts &facts) {
     draw_view();
     log_printf("Index: %d, size: %d, file: %s", facts.current, facts.page_count,
                facts.page_path.c_str());
-    if (facts.shown) draw_status_bar(facts, facts.neighbours_ready ? nullptr : PANEL_ICON_NONE);
+    if (facts.shown) draw_status_bar(facts, facts.neighbours_ready ? nullptr : PANELICON_LOAD);
     FullUpdate();
     if (facts.fine_updates) {
         if (g_devcaps.firmware_major <= 1)

@@ -22,7 +22,7 @@ struct StatusFacts {
 // Clears the screen, draws the view and (when shown) the status bar, then refreshes.
 void paint_screen(const StatusFacts &facts);
 void draw_view();
-// icon: the page map (pass nullptr) or PANEL_ICON_NONE.
+// icon: the page map (pass nullptr) or PANELICON_LOAD, the platform's loading icon.
 void draw_status_bar(const StatusFacts &facts, const ibitmap *icon);
 // The status text "%d/%d - %.0f%%" with its markers (at most 63 characters).
 std::string status_text(const StatusFacts &facts);

@@ -16,12 +16,12 @@ namespace {
 
 // Left and Right step along the row; at its end they move to the neighbouring row.
 void horizontal_key(bool left) {
-    int direction = left ? kDirLeft : kDirRight;
+    const Direction direction = left ? kDirLeft : kDirRight;
     if (can_step(direction)) {
         step_page(direction);
         return;
     }
-    int v;
+    Direction v;
     if (left) v = g_view.reading_direction == kDirLeft ? kDirDown : kDirUp;
     else v = g_view.reading_direction == kDirRight ? kDirDown : kDirUp;
     if (!can_step(v)) return;

@@ -1,13 +1,15 @@
 // Screen orientation and the layout mode's fit code.
 #include "controller/layout.h"
 
+#include <optional>
+
 #include "app/app_state.h"
 #include "controller/app_state.h"
 #include "platform/log.h"
 #include "platform/inkview.h"
 #include "view/page_view.h"
 
-int fit_code_for_layout(int layout_mode, bool portrait) {
+std::optional<FitMode> fit_code_for_layout(int layout_mode, bool portrait) {
     switch (layout_mode) {
     case 0: return portrait ? kFitPage : kFitWidth;
     case 1: return kFitPage;
@@ -16,15 +18,15 @@ int fit_code_for_layout(int layout_mode, bool portrait) {
     case 4: return kFitActual;
     case 5: return kFitCustom;
     case 6: return portrait ? kFitHeight : kFitWidth;
-    default: return -1;
+    default: return std::nullopt;
     }
 }
 
 void apply_layout_mode() {
     int o = GetOrientation();
-    int code = fit_code_for_layout(g_settings.layout_mode, o == 0 || o == 3);
-    if (code < 0) return;
-    g_view.fit_mode = code;
+    const std::optional<FitMode> code = fit_code_for_layout(g_settings.layout_mode, o == 0 || o == 3);
+    if (!code) return;
+    g_view.fit_mode = *code;
     compute_fit_scale();
 }
 

@@ -24,9 +24,9 @@ void halve_next_step() {
     if (g_app.step_divisor < kMaxStepDivisor) g_app.step_divisor *= 2;
 }
 
-void step_page(int d) {
+void step_page(Direction d) {
     PageView &v = g_view;
-    const int axis = (d == kDirUp || d == kDirDown) ? kDirVertical
+    const Direction axis = (d == kDirUp || d == kDirDown) ? kDirVertical
                      : v.panel_mode                 ? d
                                                     : kDirHorizontal;
     // The divisor applies to this one step only, whatever the step turns out to do.
@@ -81,7 +81,7 @@ void forward_action() {
 
 void backward_action() {
     const PageView &v = g_view;
-    const int back = v.reading_direction == kDirRight ? kDirLeft : kDirRight;
+    const Direction back = v.reading_direction == kDirRight ? kDirLeft : kDirRight;
     if (!g_app.keys_step) {
         previous_page();
     } else if (v.panel_mode || can_step(back)) {

@@ -1,7 +1,9 @@
 // Steps that may turn the page: the direction keys, Next/Prev and the page turns themselves.
 #pragma once
 
-void step_page(int direction);
+#include "view/page_view.h"
+
+void step_page(Direction direction);
 void forward_action();
 void backward_action();
 void next_page();

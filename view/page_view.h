@@ -34,10 +34,11 @@ struct PanelRect {
     int16_t x = 0, y = 0, w = 0, h = 0;
 };
 
-// Fit codes.
-enum { kFitActual = 0, kFitWidth = 1, kFitHeight = 2, kFitPage = 3, kFitCustom = 8 };
-// Direction codes, or-combined.
-enum {
+// How a page is fitted to the screen area. The values are the fit codes the layout modes map to.
+enum FitMode : int { kFitActual = 0, kFitWidth = 1, kFitHeight = 2, kFitPage = 3, kFitCustom = 8 };
+// Step and reading directions; a set of them is or-combined, and the two axes are named sets.
+// A reading direction is kDirLeft or kDirRight (the per-book file stores these values).
+enum Direction : int {
     kDirUp = 1,
     kDirDown = 2,
     kDirLeft = 4,
@@ -45,15 +46,22 @@ enum {
     kDirVertical = 3,
     kDirHorizontal = 12
 };
-// Edge codes of align.
-enum {
+// The edges align puts the visible page against, one of each axis or-combined.
+enum Edges : int {
     kEdgeLeft = 1,
     kEdgeCentreX = 2,
     kEdgeRight = 4,
     kEdgeTop = 16,
     kEdgeCentreY = 32,
-    kEdgeBottom = 64
+    kEdgeBottom = 64,
+    kEdgeCentre = kEdgeCentreX | kEdgeCentreY
 };
+constexpr Direction operator|(Direction a, Direction b) {
+    return static_cast<Direction>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr Edges operator|(Edges a, Edges b) {
+    return static_cast<Edges>(static_cast<int>(a) | static_cast<int>(b));
+}
 
 // Zoom stops, ended by 0.0.
 extern const double kZoomLevels[];
@@ -66,11 +74,11 @@ struct PageView {
     double step = 1.0;
     Rect16 screen_area{0, 0, 600, 800};
     Rect16 page_rect{};
-    int fit_mode = 0;
+    FitMode fit_mode = kFitActual;
     bool panel_mode = false;
     bool auto_detect_panels = false;
     bool auto_scale_panels = false;
-    int reading_direction = kDirRight;
+    Direction reading_direction = kDirRight;
     bool crop_margins = false;
     int margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
     int margin_size = 4;
@@ -101,9 +109,9 @@ void release_page();
 // s is limited by limit_scale; a scale of zero or less is refused (nothing changes).
 void set_scale(double s);
 void scroll_by(int dx, int dy);
-void align(int edges);
+void align(Edges edges);
 bool can_scroll(int dx, int dy);
-bool can_step(int directions);
+bool can_step(Direction directions);
 bool can_zoom_in();
 void zoom_in();
 bool can_zoom_out();

@@ -17,7 +17,7 @@ bool on_screen(const PanelRect &p) {
            static_cast<int>(p.y * s) + r.y >= a.y && static_cast<int>((p.y + p.h) * s) + r.y <= a.y + a.h;
 }
 
-int find_in_row_order(int direction) {
+int find_in_row_order(Direction direction) {
     const PageView &v = g_view;
     int step = direction == kDirRight ? 1 : -1;
     if (!panels_sorted_left_to_right) step = -step;
@@ -28,7 +28,7 @@ int find_in_row_order(int direction) {
     return -1;
 }
 
-int find_above_or_below(int direction) {
+int find_above_or_below(Direction direction) {
     const PageView &v = g_view;
     const int n = static_cast<int>(v.panels.size());
     if (v.current_panel < 0 || v.current_panel >= n || !v.page) return -1;
@@ -56,7 +56,7 @@ int find_above_or_below(int direction) {
 
 } // namespace
 
-int find_panel(int direction) {
+int find_panel(Direction direction) {
     if (g_view.panels.empty()) return -1;
     switch (direction) {
     case kDirLeft:
@@ -70,7 +70,7 @@ int find_panel(int direction) {
     }
 }
 
-void go_to_panel(int direction) {
+void go_to_panel(Direction direction) {
     const int i = find_panel(direction);
     if (i == -1) return;
     g_view.current_panel = i;

@@ -8,8 +8,8 @@
 #include "view/page_view.h"
 
 void detect_panels();
-int find_panel(int direction);
-void go_to_panel(int direction);
+int find_panel(Direction direction);
+void go_to_panel(Direction direction);
 void show_current_panel();
 void center_on_panel();
 // The order relation of panels (a before b) for the given sort direction.

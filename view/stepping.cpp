@@ -6,7 +6,7 @@
 #include "view/page_view.h"
 #include "view/panels.h"
 
-void move(int d) {
+void move(Direction d) {
     PageView &v = g_view;
     if (!can_step(d)) return;
     if (v.panel_mode) {
@@ -29,7 +29,7 @@ bool set_reading_direction(int code) {
     // file) leaves the direction as it is.
     if (code != kDirRight && code != kDirLeft) return false;
     if (v.reading_direction == code) return false;
-    v.reading_direction = code;
+    v.reading_direction = static_cast<Direction>(code);
     if (v.panel_mode) detect_panels();
     return true;
 }

@@ -2,6 +2,8 @@
 // panel in panel mode), and the reading direction. Changes the view record only.
 #pragma once
 
-void move(int direction);
+#include "view/page_view.h"
+
+void move(Direction direction);
 // True when the direction changed; the caller then redraws.
 bool set_reading_direction(int code);

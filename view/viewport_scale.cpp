@@ -74,7 +74,7 @@ void set_scale(double s) {
     VisibleEdges e = visible_edges();
     const bool fits_x = e.vis_w <= a.w, fits_y = e.vis_h <= a.h;
     if (fits_x && fits_y) {
-        align(kEdgeCentreX | kEdgeCentreY);
+        align(kEdgeCentre);
         return;
     }
     scroll_by(0, 0);

@@ -82,7 +82,7 @@ TEST_F(SteppingTest, RightStepsAreClampedAtTheRightEdge) {
 TEST_F(SteppingTest, OnAFittedPageEveryStepTurnsAPage) {
     viewtest::open_cached_book(3, 1, 300, 300);
     const struct {
-        int direction;
+        Direction direction;
         int page;
     } steps[] = {{kDirDown, 2}, {kDirDown, 2},  {kDirUp, 1},  {kDirUp, 0},
                  {kDirUp, 0},   {kDirRight, 1}, {kDirLeft, 0}};
@@ -105,7 +105,7 @@ TEST_F(SteppingTest, AtTheBottomOfATallPageDownDoesNothingAndUpStepsUp) {
 
 struct WalkCase {
     const char *name;
-    int reading_direction;
+    Direction reading_direction;
     bool forward;
     int x, y; // where the view starts on page 1 of 3 (1400 x 2000)
     int page; // the page afterwards
@@ -114,17 +114,17 @@ struct WalkCase {
 
 TEST_F(SteppingTest, NextAndPrevReadThePageLikeText) {
     const WalkCase cases[] = {
-        {"LTR along the row", 8, true, 0, 0, 1, -450, 0},
-        {"LTR row end: start of the next row", 8, true, -800, 0, 1, 0, -600},
-        {"LTR last corner: next page", 8, true, -800, -1200, 2, 0, 0},
-        {"LTR back along the row", 8, false, -400, -600, 1, 0, -600},
-        {"LTR back at a row start: end of the row above", 8, false, 0, -600, 1, -800, 0},
-        {"LTR back at the first corner: previous page", 8, false, 0, 0, 0, 0, 0},
-        {"RTL along the row", 4, true, -800, 0, 1, -350, 0},
-        {"RTL row end: start of the next row", 4, true, 0, 0, 1, -800, -600},
-        {"RTL last corner: next page", 4, true, 0, -1200, 2, -800, 0},
-        {"RTL back at a row start: end of the row above", 4, false, -800, -600, 1, 0, 0},
-        {"RTL back at the first corner: previous page", 4, false, -800, 0, 0, -800, 0},
+        {"LTR along the row", kDirRight, true, 0, 0, 1, -450, 0},
+        {"LTR row end: start of the next row", kDirRight, true, -800, 0, 1, 0, -600},
+        {"LTR last corner: next page", kDirRight, true, -800, -1200, 2, 0, 0},
+        {"LTR back along the row", kDirRight, false, -400, -600, 1, 0, -600},
+        {"LTR back at a row start: end of the row above", kDirRight, false, 0, -600, 1, -800, 0},
+        {"LTR back at the first corner: previous page", kDirRight, false, 0, 0, 0, 0, 0},
+        {"RTL along the row", kDirLeft, true, -800, 0, 1, -350, 0},
+        {"RTL row end: start of the next row", kDirLeft, true, 0, 0, 1, -800, -600},
+        {"RTL last corner: next page", kDirLeft, true, 0, -1200, 2, -800, 0},
+        {"RTL back at a row start: end of the row above", kDirLeft, false, -800, -600, 1, 0, 0},
+        {"RTL back at the first corner: previous page", kDirLeft, false, -800, 0, 0, -800, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,10 +155,10 @@ TEST_F(SteppingTest, WithDirectionKeysNextAndPrevAlwaysTurnAPage) {
 
 TEST_F(SteppingTest, InPanelModeWithEveryPanelOnScreenNextAndPrevTurnPages) {
     const struct {
-        int reading_direction;
+        Direction reading_direction;
         bool forward;
         int page;
-    } cases[] = {{8, true, 2}, {8, false, 0}, {4, true, 2}, {4, false, 0}};
+    } cases[] = {{kDirRight, true, 2}, {kDirRight, false, 0}, {kDirLeft, true, 2}, {kDirLeft, false, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.reading_direction << (c.forward ? " Next" : " Prev"));
         viewtest::reset_view(kFitActual);

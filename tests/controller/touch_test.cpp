@@ -73,7 +73,7 @@ protected:
         g_book.next_bitmap.reset();
     }
     // A folder book of three white w x h pages, showing the first at the given fit code.
-    void open_pages(int w, int h, int fit = kFitActual) {
+    void open_pages(int w, int h, FitMode fit = kFitActual) {
         const std::string folder = dir_ + "/book/";
         lmqtest::make_dirs(folder);
         g_book.pages.clear();

@@ -68,7 +68,7 @@ TEST_F(PanelsViewTest, NeighboursInEachDirection) {
     EXPECT_EQ(find_panel(kDirLeft), -1);
     EXPECT_EQ(find_panel(kDirDown), 2);
     EXPECT_EQ(find_panel(kDirUp), -1);
-    EXPECT_EQ(find_panel(0), -1);
+    EXPECT_EQ(find_panel(static_cast<Direction>(0)), -1);
     go_to_panel(kDirRight);
     EXPECT_EQ(g_view.current_panel, 1);
     EXPECT_EQ(find_panel(kDirDown), 3);

@@ -32,7 +32,7 @@ inline void fill(ibitmap *bm, int x, int y, int w, int h, unsigned char level) {
 }
 
 // A view as start-up leaves it: step 0.75, screen area 0, 0, W, H, the given fit code.
-inline void reset_view(int fit_mode = kFitActual, int W = 600, int H = 800) {
+inline void reset_view(FitMode fit_mode = kFitActual, int W = 600, int H = 800) {
     g_view = PageView{};
     g_view.step = 0.75;
     g_view.fit_mode = fit_mode;

@@ -35,22 +35,22 @@ void expect_rect(const Rect &want) {
 struct PlacementCase {
     const char *name;
     int page_w, page_h;
-    int fit_mode;
-    int reading_direction;
+    FitMode fit_mode;
+    Direction reading_direction;
     double scale;
     Rect rect;
 };
 
 TEST_F(ViewportTest, NewPageIsFittedAndPlacedAtTheTopWhereReadingBegins) {
     const PlacementCase cases[] = {
-        {"fit page 1200x1600", 1200, 1600, kFitPage, 8, 0.5, {0, 0, 600, 800}},
-        {"fit width 1000x3000", 1000, 3000, kFitWidth, 8, 0.6, {0, 0, 600, 1800}},
-        {"fit height 1000x3000", 1000, 3000, kFitHeight, 8, 800.0 / 3000, {167, 0, 266, 800}},
-        {"actual size, right-to-left", 1400, 500, kFitActual, 4, 1.0, {-800, 150, 1400, 500}},
-        {"actual size, left-to-right", 1400, 500, kFitActual, 8, 1.0, {0, 150, 1400, 500}},
-        {"equal ratios take H / h", 900, 1200, kFitPage, 8, 800.0 / 1200, {0, 0, 600, 800}},
-        {"small page centred both ways", 100, 50, kFitActual, 8, 1.0, {250, 375, 100, 50}},
-        {"tall page read right-to-left", 1400, 2000, kFitActual, 4, 1.0, {-800, 0, 1400, 2000}},
+        {"fit page 1200x1600", 1200, 1600, kFitPage, kDirRight, 0.5, {0, 0, 600, 800}},
+        {"fit width 1000x3000", 1000, 3000, kFitWidth, kDirRight, 0.6, {0, 0, 600, 1800}},
+        {"fit height 1000x3000", 1000, 3000, kFitHeight, kDirRight, 800.0 / 3000, {167, 0, 266, 800}},
+        {"actual size, right-to-left", 1400, 500, kFitActual, kDirLeft, 1.0, {-800, 150, 1400, 500}},
+        {"actual size, left-to-right", 1400, 500, kFitActual, kDirRight, 1.0, {0, 150, 1400, 500}},
+        {"equal ratios take H / h", 900, 1200, kFitPage, kDirRight, 800.0 / 1200, {0, 0, 600, 800}},
+        {"small page centred both ways", 100, 50, kFitActual, kDirRight, 1.0, {250, 375, 100, 50}},
+        {"tall page read right-to-left", 1400, 2000, kFitActual, kDirLeft, 1.0, {-800, 0, 1400, 2000}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +82,8 @@ TEST_F(ViewportTest, CropMarginsNarrowTheFitAndPutTheContentEdgeAtTheScreenEdge)
 
 struct ZoomCase {
     const char *name;
-    int page_w, page_h, fit_mode; // gives the fit scale
+    int page_w, page_h;
+    FitMode fit_mode; // gives the fit scale
     double start;
     bool in;
     std::vector<double> stops;
@@ -211,7 +212,7 @@ TEST_F(ViewportTest, CanScrollAndCanStepTellWhatIsHidden) {
     Bitmap fitted = grey_page(300, 300);
     set_page(fitted.get());
     for (int d : {1, 2, 3, 4, 8, 12, 15})
-        EXPECT_FALSE(can_step(d)) << d;
+        EXPECT_FALSE(can_step(static_cast<Direction>(d))) << d;
 }
 
 TEST_F(ViewportTest, PageChangedComparesObjectAndSamples) {
@@ -244,7 +245,7 @@ TEST_F(ViewportTest, SamePageKeepsItsPanelsAndANewPageResetsThem) {
 }
 
 TEST_F(ViewportTest, SetPageWithoutAnImageLeavesTheViewEmpty) {
-    for (int fit : {kFitActual, kFitWidth, kFitHeight, kFitPage, kFitCustom}) {
+    for (FitMode fit : {kFitActual, kFitWidth, kFitHeight, kFitPage, kFitCustom}) {
         SCOPED_TRACE(fit);
         viewtest::reset_view(fit);
         g_view.crop_margins = true;
@@ -333,7 +334,7 @@ TEST_F(ViewportTest, AlignPutsEdgesAndCentres) {
     Bitmap page = grey_page(1400, 2000);
     set_page(page.get());
     const struct {
-        int edges;
+        Edges edges;
         int x, y;
     } cases[] = {{kEdgeRight | kEdgeBottom, -800, -1200},
                  {kEdgeLeft | kEdgeTop, 0, 0},

@@ -107,7 +107,7 @@ void on_exit() {
     unlink(dispcfg.c_str());
     remove_unpack_folder(g_app.infile_is_archive);
     free_contents_table();
-    release_page();
+    clear_page();
     free_page_map();
     if (!(QueryGSensor() && GetGlobalOrientation() == -1)) SetOrientation(g_app.saved_orientation);
     book_destroy();

@@ -3,7 +3,6 @@
 #include "app/event_handler.h"
 #include "book/book.h"
 #include "controller/app_state.h"
-#include "controller/show_page.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"
@@ -19,7 +18,6 @@ int main(int argc, char **argv) {
     create_fixed_menus();
     create_config_tables();
     book_init();
-    lend_pages_to_view();
     InkViewMain(handle_event);
     return 0;
 }

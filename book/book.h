@@ -1,6 +1,6 @@
 // The one open book: its kind, its page names in reading order, the three-page cache of decoded
 // pages, the adjustment table applied to every page and the archive reader, if any.
-// The book hands out borrowed bitmaps with a typed answer, and never draws nor asks anything.
+// The book hands out shared pages with a typed answer, and never draws nor asks anything.
 #pragma once
 
 #include <memory>
@@ -26,11 +26,11 @@ enum class BookKind { none, tar_gzip, tar_bzip2, zip, rar, sevenzip };
 // (no such page, no reader, or the reader produced none).
 enum class PageStatus { ok, needs_password, damaged, refused };
 
-// A page request's answer: the page (borrowed from the cache; valid until the next call that
-// turns, drops or reloads) or none, and for anything but ok the reason, for the log.
+// A page request's answer: the page (held with the cache, so it stays valid however long it is
+// kept) or none, and for anything but ok the reason, for the log.
 struct PageAnswer {
     PageStatus status = PageStatus::ok;
-    const ibitmap *page = nullptr;
+    SharedPage page;
     std::string reason;
 };
 
@@ -48,9 +48,9 @@ struct PageFile {
 };
 
 struct Book {
-    BitmapPtr previous_bitmap;
-    BitmapPtr current_bitmap;
-    BitmapPtr next_bitmap;
+    SharedPage previous_bitmap;
+    SharedPage current_bitmap;
+    SharedPage next_bitmap;
     std::string base_folder; // always ends with "/"; the extraction folder for reader books
     std::vector<std::string> pages;
     int current = -1;
@@ -65,8 +65,6 @@ struct Book {
     // it) while this is set; the controller clears it while it asks for a password, so that a
     // page extracted with a wrong password is tried again once the password is given.
     bool blank_for_damaged = true;
-    // The borrower of cached bitmaps, told before the cache frees one (the view's page).
-    void (*on_page_dropped)(const ibitmap *page) = nullptr;
 };
 
 extern Book g_book;
@@ -86,7 +84,7 @@ void open_with_reader(const std::string &folder, const std::string &name);
 // ---- Page list of a folder book (the folder walk)
 void scan_folder_book(const std::string &folder, const std::string &name);
 
-// ---- Page loading and the page cache (bitmaps are borrowed; valid until the next call)
+// ---- Page loading and the page cache
 PageFile page_file(int index);
 PageLoad load_page(int index);
 PageAnswer current_page();

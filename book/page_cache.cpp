@@ -1,7 +1,6 @@
 // Page loading and the three-page cache: the current page and its two neighbours, decoded
 // and adjusted. Turning one page either way reuses a cached neighbour; a jump frees all three.
-// Whoever borrows a bitmap (the view) is told before the cache frees it (on_page_dropped), so
-// that it never draws a freed page.
+// The pages are shared: one the cache drops lives on while the view still shows it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +11,6 @@
 namespace {
 
 bool valid_index(int index) { return index >= 0 && index < page_count(); }
-
-// Frees one slot, first telling the borrower.
-void free_slot(BitmapPtr &slot) {
-    if (slot && g_book.on_page_dropped) g_book.on_page_dropped(slot.get());
-    slot.reset();
-}
 
 bool is_regular_file(const std::string &path) {
     struct stat st;
@@ -67,11 +60,11 @@ PageLoad load_page(int index) {
 namespace {
 
 // Fills an empty slot from a load of index and answers with it.
-PageAnswer fill(BitmapPtr &slot, int index) {
-    if (slot) return {PageStatus::ok, slot.get(), {}};
+PageAnswer fill(SharedPage &slot, int index) {
+    if (slot) return {PageStatus::ok, slot, {}};
     PageLoad load = load_page(index);
     slot = std::move(load.page);
-    return {load.status, slot.get(), std::move(load.reason)};
+    return {load.status, slot, std::move(load.reason)};
 }
 
 } // namespace
@@ -80,7 +73,7 @@ PageAnswer current_page() { return fill(g_book.current_bitmap, g_book.current); 
 
 PageAnswer turn_next() {
     if (g_book.current < page_count() - 1) {
-        free_slot(g_book.previous_bitmap);
+        g_book.previous_bitmap.reset();
         g_book.previous_bitmap = std::move(g_book.current_bitmap);
         g_book.current += 1;
         g_book.current_bitmap = std::move(g_book.next_bitmap);
@@ -90,7 +83,7 @@ PageAnswer turn_next() {
 
 PageAnswer turn_previous() {
     if (g_book.current > 0) {
-        free_slot(g_book.next_bitmap);
+        g_book.next_bitmap.reset();
         g_book.next_bitmap = std::move(g_book.current_bitmap);
         g_book.current -= 1;
         g_book.current_bitmap = std::move(g_book.previous_bitmap);
@@ -127,9 +120,9 @@ bool neighbours_ready() {
 }
 
 void drop_cached_pages() {
-    free_slot(g_book.previous_bitmap);
-    free_slot(g_book.current_bitmap);
-    free_slot(g_book.next_bitmap);
+    g_book.previous_bitmap.reset();
+    g_book.current_bitmap.reset();
+    g_book.next_bitmap.reset();
 }
 
 std::string page_path(int index) {

@@ -36,8 +36,8 @@ void show_event() {
         if (!g_app.infile.empty()) BookReady(g_app.infile.c_str());
         return;
     }
-    if (const ibitmap *image = settle(current_page())) {
-        show_page(image);
+    if (SharedPage image = settle(current_page())) {
+        show_page(std::move(image));
     } else if (!g_app.infile.empty() && !g_app.chooser_shown && g_app.password_prompt_armed) {
         // The chooser that start-up showed stays, and so does the password keyboard (its
         // handler shows the page); only a book that cannot be shown ends here.
@@ -49,8 +49,8 @@ void show_event() {
 
 void orientation_event(int code) {
     set_orientation(code);
-    const ibitmap *image = settle(current_page());
-    if (image || !g_app.chooser_shown) show_page(image);
+    SharedPage image = settle(current_page());
+    if (image || !g_app.chooser_shown) show_page(std::move(image));
 }
 
 // The book's first page, full screen, left as the device's cover picture.

@@ -26,15 +26,9 @@ int orientation_for(const ibitmap *image) {
 
 bool rotation_allowed() { return QueryGSensor() == 0 || GetGlobalOrientation() != -1; }
 
-void revoke_view_borrow(const ibitmap *page) {
-    if (g_view.page == page) release_page();
-}
-
 } // namespace
 
-void lend_pages_to_view() { g_book.on_page_dropped = revoke_view_borrow; }
-
-const ibitmap *settle(const PageAnswer &answer) {
+SharedPage settle(const PageAnswer &answer) {
     if (answer.status == PageStatus::needs_password)
         ask_password();
     else if (answer.status != PageStatus::ok && g_book.current >= 0)
@@ -63,11 +57,11 @@ std::string status_text() { return status_text(status_facts()); }
 
 void show_current_page() { show_page(settle(current_page())); }
 
-void show_page(const ibitmap *image) {
+void show_page(SharedPage image) {
     SetPanelType(g_settings.do_draw_panel ? 1 : 0);
-    // A different image means the one in the view is finished with: let go of it before
-    // anything (the rotation's re-fit included) could look at it after the book freed it.
-    if (image != g_view.page) release_page();
+    // A different image means the one in the view is finished with: the view lets go of it
+    // first, so that the rotation's re-fit sees no page, as for a view just started.
+    if (image != g_view.page) clear_page();
     if (!image) {
         // While the password keyboard is open the screen stays; its handler shows the page.
         if (!g_app.password_prompt_armed) return;
@@ -76,10 +70,10 @@ void show_page(const ibitmap *image) {
         CloseApp();
         return;
     }
-    if (g_settings.autorot != 0 && page_changed(image, false) &&
+    if (g_settings.autorot != 0 && page_changed(image.get(), false) &&
         g_settings.layout_mode != kLayoutFitDouble && rotation_allowed())
-        set_orientation(orientation_for(image));
-    set_page(image);
+        set_orientation(orientation_for(image.get()));
+    set_page(std::move(image));
     redraw();
     if (neighbours_ready()) return;
     if (prefetch_neighbours() == PageStatus::needs_password) ask_password();

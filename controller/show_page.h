@@ -11,9 +11,9 @@
 
 // Asks for the password when the answer says the reader wants one; logs any other failure.
 // The page to show, or null.
-const ibitmap *settle(const PageAnswer &answer);
+SharedPage settle(const PageAnswer &answer);
 // A new page (null: "@Nothing_found" and the end, unless the password keyboard is open).
-void show_page(const ibitmap *image);
+void show_page(SharedPage image);
 // show_page of the book's current page.
 void show_current_page();
 // Repaints the current state.
@@ -22,5 +22,3 @@ void redraw();
 StatusFacts status_facts();
 void draw_status_bar(const ibitmap *icon);
 std::string status_text();
-// The view borrows the cache's bitmaps: the cache lets the view go of one before freeing it.
-void lend_pages_to_view();

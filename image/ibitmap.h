@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/inkview.h"
 
@@ -24,6 +25,10 @@ bool ibitmap_size_ok(int width, int height, int depth);
 // Why a size is refused, for the loaders' log lines: null when ibitmap_size_ok holds, else
 // "too large for the image header" or "over the memory limit".
 const char *ibitmap_size_problem(int width, int height, int depth);
+
+// A decoded page shared by whoever holds it (the page cache, the view): it is released when
+// the last holder lets go.
+using SharedPage = std::shared_ptr<const ibitmap>;
 
 // A new buffer with the header filled and the rows left as allocated; null when the size does
 // not fit the header or the allocator fails. Released with free() (or recycle_ibitmap).

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "image/ibitmap.h"
 #include "platform/inkview.h"
 
 // A double truncated toward zero, saturated to the int range (NaN gives 0), so that no
@@ -68,7 +69,7 @@ extern const double kZoomLevels[];
 
 struct PageView {
     const double *zoom_levels = kZoomLevels;
-    const ibitmap *page = nullptr; // borrowed from the page cache
+    SharedPage page; // held with the page cache: never freed while the view shows it
     double scale = 1.0;
     double fit_scale = 1.0;
     double step = 1.0;
@@ -102,10 +103,10 @@ VisibleEdges visible_edges();
 
 void set_screen_area(int x, int y, int w, int h);
 void compute_fit_scale();
-void set_page(const ibitmap *image);
+void set_page(SharedPage image);
 bool page_changed(const ibitmap *image, bool remember);
-// Lets go of the page without placing another (the cache is about to free it).
-void release_page();
+// Lets go of the page without placing another.
+void clear_page();
 // s is limited by limit_scale; a scale of zero or less is refused (nothing changes).
 void set_scale(double s);
 void scroll_by(int dx, int dy);

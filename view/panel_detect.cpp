@@ -109,7 +109,7 @@ void detect_panels() {
     panels_sorted_left_to_right = left_to_right;
     v.panels.clear();
     v.current_panel = 0;
-    if (!find_page_panels(v.page, v.background_threshold, left_to_right, v.fill_mask, v.panels))
+    if (!find_page_panels(v.page.get(), v.background_threshold, left_to_right, v.fill_mask, v.panels))
         v.panels.clear();
     v.panel_mode = !v.panels.empty();
     if (v.panel_mode) show_current_panel();

@@ -62,7 +62,7 @@ void draw_view() {
         log_printf("x: %d, y: %d, x2: %d, y2: %d", canvas->clipx1, canvas->clipy1, canvas->clipx2,
                    canvas->clipy2);
     const Rect16 &r = v.page_rect;
-    StretchBitmap(r.x, r.y, r.w, r.h, v.page, 0);
+    StretchBitmap(r.x, r.y, r.w, r.h, v.page.get(), 0);
 
     if (!v.panel_mode || v.current_panel < 0 ||
         v.current_panel >= static_cast<int>(v.panels.size()))

@@ -1,6 +1,6 @@
 // Putting a page into the view: whether it is a new page (four grey samples and the object),
 // and the placement rule: fit scale, then the top of the page at the edge where reading begins.
-// The view only borrows the page; release_page lets go of it before the book frees it.
+// The view holds its page with the cache, so a page the cache drops stays valid while shown.
 #include "view/page_view.h"
 
 #include "image/ibitmap.h"
@@ -24,7 +24,7 @@ bool page_changed(const ibitmap *image, bool remember) {
     if (!image) return v.page != nullptr;
     uint8_t samples[4];
     page_samples(image, samples);
-    bool same = image == v.page;
+    bool same = image == v.page.get();
     for (int i = 0; same && i < 4; ++i)
         same = samples[i] == v.page_signature[i];
     if (same) return false;
@@ -34,11 +34,11 @@ bool page_changed(const ibitmap *image, bool remember) {
     return true;
 }
 
-void release_page() { g_view.page = nullptr; }
+void clear_page() { g_view.page.reset(); }
 
-void set_page(const ibitmap *image) {
+void set_page(SharedPage image) {
     PageView &v = g_view;
-    if (image && page_changed(image, true)) {
+    if (image && page_changed(image.get(), true)) {
         v.panels.clear();
         v.panel_mode = v.auto_detect_panels;
     }
@@ -48,7 +48,7 @@ void set_page(const ibitmap *image) {
         v.fit_scale = 1.0;
     }
     v.page_rect = v.screen_area;
-    v.page = image;
+    v.page = std::move(image);
     detect_margins();
     compute_fit_scale();
     set_scale(v.fit_scale);

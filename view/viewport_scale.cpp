@@ -6,7 +6,7 @@
 #include "view/panels.h"
 
 double limit_scale(double s) {
-    const ibitmap *page = g_view.page;
+    const ibitmap *page = g_view.page.get();
     if (!page) return s;
     const int side = page->width > page->height ? page->width : page->height;
     if (side <= 0) return s;

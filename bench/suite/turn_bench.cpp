@@ -126,7 +126,6 @@ int main(int argc, char **argv) {
     create_fixed_menus();
     create_config_tables();
     book_init();
-    lend_pages_to_view();
     handle_event(EVT_INIT, 0, 0);
     if (page_count() < turns + 2 || !g_view.page) {
         std::fprintf(stderr, "turn_bench: the book needs more than %d pages\n", turns + 1);
@@ -138,7 +137,7 @@ int main(int argc, char **argv) {
         g_platform_ms = 0.0;
         g_in_turn = true;
         const Clock::time_point t0 = Clock::now();
-        const ibitmap *page = turn_next().page;
+        SharedPage page = turn_next().page;
         set_page(page);
         redraw();
         const double total = ms_since(t0);
@@ -158,7 +157,7 @@ int main(int argc, char **argv) {
     std::printf("%.3f %.3f\n", median(viewer_ms), median(platform_ms));
     for (const OperationTime &o : g_operations)
         std::fprintf(stderr, "turn_bench: %s %.3f ms a turn (mean)\n", o.name, o.ms / turns);
-    release_page();
+    clear_page();
     book_destroy();
     return 0;
 }

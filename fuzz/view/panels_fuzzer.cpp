@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!mask.empty()) abort();
     }
 
-    g_view.page = page;
+    g_view.page = SharedPage(SharedPage(), page); // the page stays this target's
     g_view.crop_margins = true;
     g_view.margin_size = margin_size;
     g_view.margin_threshold = threshold;

@@ -8,12 +8,6 @@
 
 namespace {
 
-// Who borrows a cached page (the view, in the viewer): let go of by the cache before it frees it.
-const ibitmap *g_borrowed = nullptr;
-void let_go(const ibitmap *page) {
-    if (g_borrowed == page) g_borrowed = nullptr;
-}
-
 // Page i of the fixture book is a grey PNG 10 + i pixels wide, so a bitmap tells its page.
 class PageCache : public ::testing::Test {
   protected:
@@ -21,14 +15,8 @@ class PageCache : public ::testing::Test {
         lmqtest::use_fresh_device_root();
         book_init();
         g_book.blank_for_damaged = true;
-        g_book.on_page_dropped = let_go;
-        g_borrowed = nullptr;
     }
-    void TearDown() override {
-        g_borrowed = nullptr;
-        book_destroy();
-        g_book.on_page_dropped = nullptr;
-    }
+    void TearDown() override { book_destroy(); }
     void open_pages(int count) {
         dir = lmqtest::make_temp_dir("cache") + "/";
         for (int i = 0; i < count; ++i) {
@@ -45,17 +33,18 @@ class PageCache : public ::testing::Test {
             unlink(page_path(i).c_str());
     }
     static int page_of(const ibitmap *bm) { return bm ? bm->width - 10 : -1; }
+    static int page_of(const SharedPage &bm) { return page_of(bm.get()); }
     std::string dir;
 };
 
 TEST_F(PageCache, TurningPastEitherEndChangesNothing) {
     open_pages(3);
-    const ibitmap *first = current_page().page;
+    const SharedPage first = current_page().page;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(turn_previous().page, first);
     EXPECT_EQ(g_book.current, 0);
     turn_to(2);
-    const ibitmap *last = current_page().page;
+    const SharedPage last = current_page().page;
     EXPECT_EQ(turn_next().page, last);
     EXPECT_EQ(g_book.current, 2);
     EXPECT_EQ(page_of(last), 2);
@@ -66,10 +55,10 @@ TEST_F(PageCache, TurnNextUsesTheCachedNeighbourWithoutReading) {
     turn_to(2);
     prefetch_neighbours();
     ASSERT_TRUE(neighbours_ready());
-    ibitmap *old_current = g_book.current_bitmap.get();
-    ibitmap *old_next = g_book.next_bitmap.get();
+    const ibitmap *old_current = g_book.current_bitmap.get();
+    const ibitmap *old_next = g_book.next_bitmap.get();
     remove_files(); // a read from now on would give a 10 x 10 blank, not these bitmaps
-    EXPECT_EQ(turn_next().page, old_next);
+    EXPECT_EQ(turn_next().page.get(), old_next);
     EXPECT_EQ(g_book.current, 3);
     EXPECT_EQ(g_book.previous_bitmap.get(), old_current);
     EXPECT_EQ(g_book.next_bitmap, nullptr);
@@ -82,13 +71,13 @@ TEST_F(PageCache, TurnToNeighbourIsATurnAndAJumpEmptiesTheNeighbours) {
     open_pages(10);
     turn_to(2);
     prefetch_neighbours();
-    ibitmap *old_current = g_book.current_bitmap.get();
-    ibitmap *old_next = g_book.next_bitmap.get();
-    EXPECT_EQ(turn_to(3).page, old_next);
+    const ibitmap *old_current = g_book.current_bitmap.get();
+    const ibitmap *old_next = g_book.next_bitmap.get();
+    EXPECT_EQ(turn_to(3).page.get(), old_next);
     EXPECT_EQ(g_book.previous_bitmap.get(), old_current);
     EXPECT_EQ(g_book.next_bitmap, nullptr);
 
-    const ibitmap *jumped = turn_to(g_book.current + 5).page;
+    const SharedPage jumped = turn_to(g_book.current + 5).page;
     EXPECT_EQ(page_of(jumped), 8);
     EXPECT_EQ(g_book.previous_bitmap, nullptr);
     EXPECT_EQ(g_book.next_bitmap, nullptr);
@@ -121,18 +110,19 @@ TEST_F(PageCache, SameAdjustmentsKeepTheCacheChangedOnesReloadAtOnce) {
     open_pages(4);
     turn_to(1);
     prefetch_neighbours();
-    ibitmap *before = g_book.current_bitmap.get();
-    g_borrowed = before;
-    const int grey_before = get_pixel_grey(before, 0, 0);
+    const SharedPage before = g_book.current_bitmap; // held as the view holds its page
+    const int grey_before = get_pixel_grey(before.get(), 0, 0);
 
     set_adjustments(0, 0, 1.0); // what book_init built
-    EXPECT_EQ(g_book.current_bitmap.get(), before);
+    EXPECT_EQ(g_book.current_bitmap, before);
     EXPECT_TRUE(neighbours_ready());
-    EXPECT_EQ(g_borrowed, before);
 
     set_adjustments(64, 0, 1.0);
-    EXPECT_EQ(g_borrowed, nullptr); // the view let go before the page was freed
     ASSERT_NE(g_book.current_bitmap, nullptr);
+    EXPECT_NE(g_book.current_bitmap, before);
+    // The page held while the cache reloaded is intact (freed, it would trip the sanitizer).
+    EXPECT_EQ(get_pixel_grey(before.get(), 0, 0), grey_before);
+    EXPECT_EQ(before.use_count(), 1);
     EXPECT_EQ(page_of(g_book.current_bitmap.get()), 1);
     EXPECT_GT(get_pixel_grey(g_book.current_bitmap.get(), 0, 0), grey_before);
     EXPECT_EQ(g_book.previous_bitmap, nullptr);
@@ -145,24 +135,26 @@ TEST_F(PageCache, AdjustmentsBeforeTheFirstDecodeDecodeNothingYet) {
     open_pages(4);
     ASSERT_EQ(g_book.current_bitmap, nullptr);
     set_adjustments(0, 0, 1.0);
-    const int plain = get_pixel_grey(current_page().page, 0, 0);
+    const int plain = get_pixel_grey(current_page().page.get(), 0, 0);
     drop_cached_pages();
     set_adjustments(64, 0, 1.0);
     EXPECT_EQ(g_book.current_bitmap, nullptr);
-    EXPECT_GT(get_pixel_grey(current_page().page, 0, 0), plain) << "shown with the new table";
+    EXPECT_GT(get_pixel_grey(current_page().page.get(), 0, 0), plain) << "shown with the new table";
 }
 
-TEST_F(PageCache, ViewLetsGoOfPagesTheCacheFrees) {
+TEST_F(PageCache, APageHeldOutsideOutlivesItsSlot) {
     open_pages(8);
-    g_borrowed = current_page().page;
-    turn_to(5);
-    EXPECT_EQ(g_borrowed, nullptr);
-    g_borrowed = current_page().page;
+    SharedPage shown = current_page().page;
+    turn_to(5); // a jump drops all three slots
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(page_of(shown), 0) << "still readable after the cache let go of it";
+    EXPECT_EQ(shown.use_count(), 1);
+    shown = current_page().page;
     drop_cached_pages();
-    EXPECT_EQ(g_borrowed, nullptr);
-    g_borrowed = turn_to(4).page;
+    EXPECT_EQ(page_of(shown), 5);
+    shown = turn_to(4).page;
     turn_next(); // the shown page only moves to the previous slot
-    EXPECT_NE(g_borrowed, nullptr);
+    EXPECT_EQ(shown, g_book.previous_bitmap);
 }
 
 TEST_F(PageCache, PageThatFailsToDecodeIsShownBlankUnlessAPasswordIsBeingAsked) {

@@ -18,13 +18,12 @@ inline void reset_app() {
     g_app = AppState{};
     g_settings = Settings{};
     reset_devcaps();
-    lend_pages_to_view();
 }
 
 // A folder book of count pages, all w x h white PNG files, the current page and both
 // neighbours already cached (so that turning one page decodes nothing), shown in the view.
 inline void open_cached_book(int count, int current, int w, int h) {
-    release_page();
+    clear_page();
     drop_cached_pages();
     g_book.kind = BookKind::none;
     g_book.base_folder = lmqtest::make_temp_dir("lmq-book") + "/";
@@ -35,17 +34,17 @@ inline void open_cached_book(int count, int current, int w, int h) {
         lmqtest::write_png_grey(g_book.base_folder + g_book.pages.back(), w, h, white);
     }
     g_book.current = current;
-    auto cache = [&](BitmapPtr &slot, int index) {
-        if (index >= 0 && index < count) slot.reset(grey_page(w, h).release());
+    auto cache = [&](SharedPage &slot, int index) {
+        if (index >= 0 && index < count) slot = grey_page(w, h);
     };
     cache(g_book.previous_bitmap, current - 1);
     cache(g_book.current_bitmap, current);
     cache(g_book.next_bitmap, current + 1);
-    show_page(g_book.current_bitmap.get());
+    show_page(g_book.current_bitmap);
 }
 
 inline void close_book() {
-    release_page();
+    clear_page();
     drop_cached_pages();
     g_book.pages.clear();
     g_book.current = -1;

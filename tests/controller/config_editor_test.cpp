@@ -194,9 +194,9 @@ TEST_F(ConfigEdit, ChoosingTheCardLogStartsAFreshLogThere) {
 TEST_F(ConfigEdit, DisplaySettingsApplyAtOnceAndIgnoreIndicesOutsideTheirLists) {
     ASSERT_NE(g_settings.display_config, nullptr);
     iconfig *cfg = g_settings.display_config;
-    const ibitmap *before = current_page().page;
+    const SharedPage before = current_page().page;
     ASSERT_NE(before, nullptr);
-    const int grey_before = get_pixel_grey(before, 4, 4);
+    const int grey_before = get_pixel_grey(before.get(), 4, 4);
     WriteInt(cfg, "gamma", 9); // "0.2"
     WriteInt(cfg, "brightness", 42);
     WriteInt(cfg, "depth", -1);
@@ -205,9 +205,9 @@ TEST_F(ConfigEdit, DisplaySettingsApplyAtOnceAndIgnoreIndicesOutsideTheirLists) 
     EXPECT_EQ(g_settings.gamma_idx, 9);
     EXPECT_EQ(g_settings.brightness_idx, 4);
     EXPECT_EQ(g_settings.depth_idx, 1);
-    const ibitmap *after = current_page().page;
+    const SharedPage after = current_page().page;
     ASSERT_NE(after, nullptr);
-    EXPECT_NE(get_pixel_grey(after, 4, 4), grey_before); // the page was adjusted now
+    EXPECT_NE(get_pixel_grey(after.get(), 4, 4), grey_before); // the page was adjusted now
     EXPECT_GT(count_since_mark("ClearScreen"), 0);
 }
 

@@ -59,7 +59,6 @@ void start_device() {
     create_fixed_menus();
     create_config_tables();
     book_init();
-    lend_pages_to_view();
     g_view.step = 0.75;
     set_screen_area(0, 0, ScreenWidth(), usable_height());
     std::string path = device_path(paths::kGlobalConfig);

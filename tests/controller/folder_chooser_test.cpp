@@ -28,7 +28,6 @@ class Chooser : public ::testing::Test {
         root = lmqtest::use_fresh_device_root();
         lmqdesk::reset_device();
         book_init();
-        lend_pages_to_view();
         reset_folder_chooser();
         ext1 = device_path(paths::kInternalStorage);
         ext2 = device_path(paths::kCardStorage);

@@ -23,7 +23,6 @@ class OpenBook : public ::testing::Test {
         lmqtest::use_fresh_device_root();
         lmqdesk::reset_device();
         book_init();
-        lend_pages_to_view();
         dir = lmqtest::make_temp_dir("open");
         for (const char *name : {"a/b/p7.jpg", "a/b/p10.jpg", "a/b/c/p1.jpg"})
             lmqtest::write_jpeg_grey(dir + "/" + name, 4, 4, lmqtest::solid_grey(4, 4, 40));

@@ -191,9 +191,9 @@ TEST_F(RenderTest, RefreshesFollowTheFirmwareVersion) {
 TEST_F(RenderTest, ShowingAPagePaintsItThenLoadsTheNeighboursThenTheMap) {
     viewtest::open_cached_book(5, 1, 1200, 1500);
     g_book.next_bitmap.reset(); // page 3 is not loaded yet
-    release_page();
+    clear_page();
     lmqdesk::clear_transcript();
-    show_page(g_book.current_bitmap.get());
+    show_page(g_book.current_bitmap);
     const std::vector<std::string> want = {
         "SetPanelType 1",
         "ClearScreen",
@@ -224,9 +224,9 @@ TEST_F(RenderTest, WithoutTheStatusBarNothingIsDrawnIntoIt) {
     g_settings.do_draw_panel = false;
     viewtest::open_cached_book(5, 1, 1200, 1500);
     g_book.next_bitmap.reset();
-    release_page();
+    clear_page();
     lmqdesk::clear_transcript();
-    show_page(g_book.current_bitmap.get());
+    show_page(g_book.current_bitmap);
     const std::vector<std::string> want = {"SetPanelType 0", "ClearScreen",
                                            "StretchBitmap 0 0 600 750 1200x1500x8", "FullUpdate"};
     EXPECT_EQ(screen_calls(), want);
@@ -284,13 +284,13 @@ TEST_F(RenderTest, AutomaticRotationFollowsThePageShape) {
         SetOrientation(c.start);
         lmqdesk::clear_transcript();
         Bitmap page = c.landscape ? grey_page(1600, 1000) : grey_page(1000, 1600);
-        show_page(page.get());
+        show_page(page);
         const std::vector<std::string> turns = calls_starting("SetOrientation");
         if (c.want < 0)
             EXPECT_TRUE(turns.empty());
         else
             EXPECT_EQ(turns, std::vector<std::string>{"SetOrientation " + std::to_string(c.want)});
-        release_page();
+        clear_page();
         SetOrientation(0);
     }
 }
@@ -298,7 +298,7 @@ TEST_F(RenderTest, AutomaticRotationFollowsThePageShape) {
 TEST_F(RenderTest, ALandscapePageIsPlacedInTheRotatedScreen) {
     g_settings.autorot = 2;
     Bitmap page = grey_page(1600, 1000);
-    show_page(page.get());
+    show_page(page);
     const std::vector<std::string> lines = lmqdesk::transcript();
     const auto turn = std::find(lines.begin(), lines.end(), "SetOrientation 2");
     const auto blit =
@@ -313,11 +313,11 @@ TEST_F(RenderTest, ALandscapePageIsPlacedInTheRotatedScreen) {
 TEST_F(RenderTest, TheSameImageShownAgainNeverRotates) {
     g_settings.autorot = 1;
     Bitmap page = grey_page(1600, 1000);
-    show_page(page.get());
+    show_page(page);
     ASSERT_EQ(calls_starting("SetOrientation").size(), 1u);
     SetOrientation(0); // the reader turned it back
     lmqdesk::clear_transcript();
-    show_page(page.get());
+    show_page(page);
     EXPECT_TRUE(calls_starting("SetOrientation").empty());
 }
 
@@ -336,17 +336,20 @@ TEST_F(RenderTest, NoPageEndsTheApplicationUnlessThePasswordKeyboardIsOpen) {
     EXPECT_TRUE(lmqdesk::close_app_called());
 }
 
-TEST_F(RenderTest, AReleasedOrFreedPageIsNeverTouched) {
+TEST_F(RenderTest, APageTheCacheDropsStaysValidWhileShownAndAClearedViewDrawsNone) {
     g_settings.autorot = 1;
     Bitmap first = grey_page(1000, 1600);
-    show_page(first.get());
-    first.reset(); // freed by the cache; the view was not told
+    show_page(first);
+    first.reset(); // the cache lets go of it; the view still holds it
+    ASSERT_NE(g_view.page, nullptr);
+    EXPECT_EQ(g_view.page.use_count(), 1);
+    redraw(); // draws the page the view holds (freed, it would trip the sanitizer)
 
     Bitmap second = grey_page(1600, 1000); // rotates, which re-fits before the placement
-    show_page(second.get());
-    EXPECT_EQ(g_view.page, second.get());
+    show_page(second);
+    EXPECT_EQ(g_view.page, second);
 
-    release_page();
+    clear_page();
     lmqdesk::clear_transcript();
     redraw();
     EXPECT_TRUE(calls_starting("StretchBitmap").empty());

@@ -62,7 +62,6 @@ protected:
         g_front_light_calls = 0;
         g_view = PageView{};
         g_view.step = 0.75; // as start-up leaves it
-        lend_pages_to_view();
         set_screen_area(0, 0, ScreenWidth(), usable_height());
         g_app.touch_distance_unit = std::max(ScreenWidth(), usable_height()) / 50;
     }

@@ -34,7 +34,8 @@ class PanelsViewTest : public ::testing::Test {
         g_view.auto_detect_panels = true;
     }
     void TearDown() override { g_view.page = nullptr; }
-    void show(const Page &p) { set_page(p.get()); }
+    // The test keeps its page; the view holds it without owning it.
+    void show(const Page &p) { set_page(SharedPage(SharedPage(), p.get())); }
 };
 
 TEST_F(PanelsViewTest, AutoScalingFitsThePanelToTheScreenArea) {

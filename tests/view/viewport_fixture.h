@@ -12,14 +12,12 @@
 
 namespace viewtest {
 
-struct FreeBitmap {
-    void operator()(ibitmap *bm) const { std::free(bm); }
-};
-using Bitmap = std::unique_ptr<ibitmap, FreeBitmap>;
+// A page as the view holds it: shared, released with free().
+using Bitmap = std::shared_ptr<ibitmap>;
 
 // A w x h 8-bit page of one grey level (white by default).
 inline Bitmap grey_page(int w, int h, unsigned char level = 255) {
-    Bitmap bm(new_ibitmap(w, h, 8));
+    Bitmap bm(new_ibitmap(w, h, 8), std::free);
     if (bm) std::memset(bm->data, level, static_cast<size_t>(bm->scanline) * bm->height);
     return bm;
 }

@@ -19,7 +19,7 @@ class ViewportTest : public ::testing::Test {
         viewtest::reset_devcaps();
         viewtest::reset_view();
     }
-    void TearDown() override { release_page(); }
+    void TearDown() override { clear_page(); }
 };
 
 struct Rect {
@@ -57,11 +57,11 @@ TEST_F(ViewportTest, NewPageIsFittedAndPlacedAtTheTopWhereReadingBegins) {
         viewtest::reset_view(c.fit_mode);
         g_view.reading_direction = c.reading_direction;
         Bitmap page = grey_page(c.page_w, c.page_h);
-        set_page(page.get());
+        set_page(page);
         EXPECT_DOUBLE_EQ(g_view.scale, c.scale);
         EXPECT_DOUBLE_EQ(g_view.fit_scale, c.scale);
         expect_rect(c.rect);
-        release_page();
+        clear_page();
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(ViewportTest, CropMarginsNarrowTheFitAndPutTheContentEdgeAtTheScreenEdge)
     viewtest::fill(page.get(), 104, 0, 792, 1000, 0);
     viewtest::reset_view(kFitWidth);
     g_view.crop_margins = true;
-    set_page(page.get());
+    set_page(page);
     EXPECT_EQ(g_view.margin_left, 100);
     EXPECT_EQ(g_view.margin_right, 100);
     EXPECT_DOUBLE_EQ(g_view.scale, 0.75);
@@ -100,7 +100,7 @@ TEST_F(ViewportTest, ZoomStopsIncludeTheFitScale) {
         SCOPED_TRACE(c.name);
         viewtest::reset_view(c.fit_mode);
         Bitmap page = grey_page(c.page_w, c.page_h);
-        set_page(page.get());
+        set_page(page);
         set_scale(c.start);
         for (double want : c.stops) {
             if (c.in)
@@ -109,14 +109,14 @@ TEST_F(ViewportTest, ZoomStopsIncludeTheFitScale) {
                 zoom_out();
             EXPECT_DOUBLE_EQ(g_view.scale, want);
         }
-        release_page();
+        clear_page();
     }
 }
 
 TEST_F(ViewportTest, ZoomQueriesAtTheEndsOfTheStops) {
     Bitmap small = grey_page(100, 100); // fit page gives 6.0
     viewtest::reset_view(kFitPage);
-    set_page(small.get());
+    set_page(small);
     ASSERT_DOUBLE_EQ(g_view.fit_scale, 6.0);
     set_scale(3.0);
     EXPECT_TRUE(can_zoom_in());
@@ -124,7 +124,7 @@ TEST_F(ViewportTest, ZoomQueriesAtTheEndsOfTheStops) {
     EXPECT_DOUBLE_EQ(g_view.scale, 3.0);
 
     viewtest::reset_view(kFitActual);
-    set_page(small.get());
+    set_page(small);
     set_scale(3.0);
     EXPECT_FALSE(can_zoom_in());
     EXPECT_TRUE(can_zoom_out());
@@ -135,7 +135,7 @@ TEST_F(ViewportTest, ZoomQueriesAtTheEndsOfTheStops) {
 
 TEST_F(ViewportTest, ScaleChangeKeepsTheCentreOfTheScreenArea) {
     Bitmap page = grey_page(1200, 1600);
-    set_page(page.get()); // actual size, at 0, 0
+    set_page(page); // actual size, at 0, 0
     scroll_by(300, 400);  // page point 600, 800 at the centre 300, 400
     set_scale(2.0);
     expect_rect({-900, -1200, 2400, 3200});
@@ -150,7 +150,7 @@ struct ScrollCase {
 
 TEST_F(ViewportTest, ScrollByStaysOnThePage) {
     Bitmap page = grey_page(1400, 2000);
-    set_page(page.get());
+    set_page(page);
     const ScrollCase steps[] = {
         {-50, 0, 0, 0},         // already at the left edge: clamped back
         {0, -50, 0, 0},         // and at the top
@@ -168,7 +168,7 @@ TEST_F(ViewportTest, ScrollByStaysOnThePage) {
 
 TEST_F(ViewportTest, ScrollByDoesNotCorrectAnAxisWhereThePageFits) {
     Bitmap page = grey_page(400, 2000);
-    set_page(page.get());
+    set_page(page);
     ASSERT_EQ(g_view.page_rect.x, 100);
     scroll_by(50, 0);
     EXPECT_EQ(g_view.page_rect.x, 50);
@@ -188,7 +188,7 @@ TEST_F(ViewportTest, CanScrollAndCanStepTellWhatIsHidden) {
         {"middle", -400, -600, true, true, true, true},
         {"one pixel from the right", -799, 0, true, true, false, true},
     };
-    set_page(page.get());
+    set_page(page);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
         g_view.page_rect.x = static_cast<int16_t>(c.x);
@@ -210,7 +210,7 @@ TEST_F(ViewportTest, CanScrollAndCanStepTellWhatIsHidden) {
     EXPECT_FALSE(can_scroll(2, 0));
 
     Bitmap fitted = grey_page(300, 300);
-    set_page(fitted.get());
+    set_page(fitted);
     for (int d : {1, 2, 3, 4, 8, 12, 15})
         EXPECT_FALSE(can_step(static_cast<Direction>(d))) << d;
 }
@@ -218,7 +218,7 @@ TEST_F(ViewportTest, CanScrollAndCanStepTellWhatIsHidden) {
 TEST_F(ViewportTest, PageChangedComparesObjectAndSamples) {
     Bitmap a = grey_page(100, 100, 200);
     Bitmap twin = grey_page(100, 100, 200);
-    set_page(a.get());
+    set_page(a);
     EXPECT_FALSE(page_changed(a.get(), false));
     EXPECT_TRUE(page_changed(twin.get(), false)) << "another object with the same content";
 
@@ -228,18 +228,18 @@ TEST_F(ViewportTest, PageChangedComparesObjectAndSamples) {
     EXPECT_TRUE(page_changed(a.get(), true));
     EXPECT_FALSE(page_changed(a.get(), false));
 
-    release_page();
+    clear_page();
     EXPECT_TRUE(page_changed(a.get(), false)) << "a released page is no longer in the view";
 }
 
 TEST_F(ViewportTest, SamePageKeepsItsPanelsAndANewPageResetsThem) {
     Bitmap a = grey_page(300, 300);
     Bitmap b = grey_page(300, 300);
-    set_page(a.get());
+    set_page(a);
     g_view.panels = {PanelRect{10, 10, 50, 50}};
-    set_page(a.get());
+    set_page(a);
     EXPECT_EQ(g_view.panels.size(), 1u);
-    set_page(b.get());
+    set_page(b);
     EXPECT_TRUE(g_view.panels.empty());
     EXPECT_FALSE(g_view.panel_mode);
 }
@@ -275,10 +275,10 @@ TEST_F(ViewportTest, CustomZoomFactor) {
         set_custom_zoom_factor(c.percentage / 100.0);
         compute_fit_scale();
         EXPECT_DOUBLE_EQ(g_view.fit_scale, c.factor);
-        set_page(page.get());
+        set_page(page);
         EXPECT_DOUBLE_EQ(g_view.scale, c.factor);
         EXPECT_EQ(g_view.page_rect.w, static_cast<int>(400 * c.factor));
-        release_page();
+        clear_page();
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(ViewportTest, ScalesAreLimitedToTheSixteenBitPageRectangle) {
     Bitmap tall = grey_page(1, 30000);
     viewtest::reset_view(kFitActual);
     EXPECT_DOUBLE_EQ(limit_scale(3.0), 3.0) << "without a page nothing limits";
-    set_page(wide.get());
+    set_page(wide);
     const double wide_limit = limit_scale(3.0);
     EXPECT_DOUBLE_EQ(limit_scale(1.0), 1.0);
     EXPECT_NEAR(wide_limit, 32767.0 / 20000, 1e-12);
@@ -310,19 +310,19 @@ TEST_F(ViewportTest, ScalesAreLimitedToTheSixteenBitPageRectangle) {
     zoom_in(); // the stop 2.0 is beyond the limit
     EXPECT_DOUBLE_EQ(g_view.scale, wide_limit);
     expect_limited_side(g_view.page_rect.w);
-    release_page();
+    clear_page();
 
     viewtest::reset_view(kFitCustom); // custom zoom
     set_custom_zoom_factor(5.0);
     g_view.reading_direction = kDirLeft;
-    set_page(wide.get());
+    set_page(wide);
     EXPECT_DOUBLE_EQ(g_view.scale, wide_limit);
     expect_limited_side(g_view.page_rect.w);
     EXPECT_EQ(visible_edges().right, 600);
-    release_page();
+    clear_page();
 
     viewtest::reset_view(kFitWidth); // the fit scale itself (600 for a one-pixel width)
-    set_page(tall.get());
+    set_page(tall);
     EXPECT_NEAR(g_view.scale, 32767.0 / 30000, 1e-12);
     expect_limited_side(g_view.page_rect.h);
     EXPECT_EQ(g_view.page_rect.y, 0);
@@ -332,7 +332,7 @@ TEST_F(ViewportTest, ScalesAreLimitedToTheSixteenBitPageRectangle) {
 
 TEST_F(ViewportTest, AlignPutsEdgesAndCentres) {
     Bitmap page = grey_page(1400, 2000);
-    set_page(page.get());
+    set_page(page);
     const struct {
         Edges edges;
         int x, y;

@@ -291,3 +291,55 @@ TEST_F(ZipReader, DeflatedEntryExtractsAsLibzipReadsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Traditional encryption checks one byte of the password when an entry is opened: about one
+// wrong password in a hundred passes, and the entry then fails to inflate or fails its CRC.
+// Such a password is wrong like any other: the reader asks again, it never calls the entry
+// damaged.
+TEST_F(ZipReader, WrongPasswordThatPassesTheCheckByteAsksAgain) {
+    std::string page = archtest::jpeg_bytes();
+    for (int i = 0; i < 2000; ++i) page += "line " + std::to_string(i * 7919 % 10007) + "\n";
+    for (const zip_int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
+        SCOPED_TRACE(method == ZIP_CM_DEFLATE ? "deflated" : "stored");
+        const std::string path = dir_ + "/locked" + std::to_string(method) + ".cbz";
+        int err = 0;
+        zip_t *za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        zip_source_t *src = zip_source_buffer(za, page.data(), page.size(), 0);
+        const zip_int64_t idx = zip_file_add(za, "p1.jpg", src, 0);
+        ASSERT_GE(idx, 0);
+        const auto index = static_cast<zip_uint64_t>(idx);
+        ASSERT_EQ(zip_set_file_compression(za, index, method, 0), 0);
+        ASSERT_EQ(zip_file_set_encryption(za, index, ZIP_EM_TRAD_PKWARE, "right"), 0);
+        ASSERT_EQ(zip_close(za), 0);
+
+        // Wrong passwords that libzip lets open the entry.
+        std::vector<std::string> passing;
+        za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+        ASSERT_NE(za, nullptr);
+        for (int n = 0; n < 3000 && passing.size() < 3; ++n) {
+            const std::string candidate = "wrong" + std::to_string(n);
+            if (zip_file_t *f = zip_fopen_index_encrypted(za, 0, 0, candidate.c_str())) {
+                passing.push_back(candidate);
+                zip_fclose(f);
+            }
+        }
+        zip_discard(za);
+        ASSERT_FALSE(passing.empty());
+
+        OpenResult opened = reader_->open(path);
+        ASSERT_EQ(opened.status, ReadStatus::ok);
+        for (const std::string &wrong : passing) {
+            reader_->set_password(wrong);
+            ReadStatus status = ReadStatus::ok;
+            EXPECT_EQ(extract_named(*reader_, opened, "p1.jpg", &status), std::nullopt) << wrong;
+            EXPECT_EQ(status, ReadStatus::needs_password) << wrong;
+        }
+        reader_->set_password("right");
+        EXPECT_EQ(extract_named(*reader_, opened, "p1.jpg"), page);
+    }
+}
+
+} // namespace

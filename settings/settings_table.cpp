@@ -110,7 +110,7 @@ int item_kind(SettingType type) {
     switch (type) {
     case SettingType::section: return CFG_INFO;
     case SettingType::flag:
-    case SettingType::choice: return CFG_CHOICE;
+    case SettingType::choice: return CFG_INDEX;
     case SettingType::number: return CFG_NUMBER;
     case SettingType::text: return CFG_TEXT;
     }
@@ -148,7 +148,7 @@ EditorRow editor_row(const SettingRow &row) {
 
 // A choice item's value is the index of its text, so the default is the default index.
 EditorRow editor_row(const DisplayRow &row) {
-    return {CFG_CHOICE, row.text_key, nullptr, row.key, std::to_string(row.default_index),
+    return {CFG_INDEX, row.text_key, nullptr, row.key, std::to_string(row.default_index),
             row.choices};
 }
 

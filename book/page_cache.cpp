@@ -47,12 +47,14 @@ BitmapPtr load_page(int index) {
     if (file.empty()) return nullptr;
     const bool reader_book = is_reader_kind(g_book.kind);
     if (reader_book && !is_regular_file(file)) return nullptr; // the extraction made no file
-    BitmapPtr page(load_image_file(g_book.adjustments, file));
+    DecodeResult result = load_picture_file(g_book.adjustments, file);
+    BitmapPtr page = std::move(result.bitmap);
     if (!page && g_app.password_prompt_armed && is_regular_file(file)) {
         // A page the decoder rejects is shown blank, as content that is not a picture is,
         // so that one damaged page does not end the reading of the whole book.
-        log_printf("load_page: cannot decode page %d (%s), shown blank", index, file.c_str());
-        page.reset(NewBitmap(10, 10));
+        log_printf("load_page: cannot decode page %d (%s), shown blank: %s", index, file.c_str(),
+                   result.reason.c_str());
+        page = new_blank_page();
     }
     if (reader_book) unlink(file.c_str());
     return page;

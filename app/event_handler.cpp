@@ -220,9 +220,9 @@ bool is_pointer_event(int type) {
     case EVT_TOUCHUP:
     case EVT_TOUCHDOWN:
     case EVT_TOUCHMOVE:
-    case EVT_TOUCHLONG:
-    case EVT_TOUCHHOLD:
-        return true;
+    case EVT_POINTERDRAG:
+        return true; // EVT_POINTERCANCEL is not: like any other event it ends the gesture
+
     default:
         return false;
     }
@@ -241,7 +241,7 @@ void on_config_changed() {
 }
 
 void on_snapshot() {
-    DrawPanel(PANEL_ICON_NONE, GetLangText("@snapshot_info"), "", -1);
+    DrawPanel(PANELICON_LOAD, GetLangText("@snapshot_info"), "", -1);
     PageSnapshot();
 }
 
@@ -313,6 +313,7 @@ int handle_event(int type, int par1, int par2) {
         break;
     case EVT_ORIENTATION: on_orientation(par1); break;
     case EVT_SNAPSHOT: on_snapshot(); break;
+    case EVT_BACKGROUND: // the reader may end a viewer in the background without EVT_EXIT
     case EVT_CONFIGCHANGED: on_config_changed(); break;
     case EVT_EXIT: on_exit(); break;
     default: break;

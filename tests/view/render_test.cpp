@@ -90,7 +90,7 @@ TEST_F(RenderTest, StatusTextCarriesCounterScaleAndMarkers) {
 TEST_F(RenderTest, ABookWithoutPagesShowsNoIconAndTheTitleDashes) {
     name_pages(0, -1);
     draw_status_bar(nullptr);
-    draw_status_bar(PANEL_ICON_NONE);
+    draw_status_bar(PANELICON_LOAD);
     const std::vector<std::string> want(2, "DrawPanel none \"0/0 - 100%\" \"---\" -1");
     EXPECT_EQ(calls_starting("DrawPanel"), want);
     EXPECT_EQ(page_map(), nullptr) << "no page map is built for an empty book";

@@ -315,13 +315,13 @@ TEST_F(TouchTest, StrayEventsDoNothing) {
     handle_pointer(EVT_POINTERUP, 30, 30); // no finger went down
     handle_pointer(EVT_MTSYNC, 0, 2);
     for (int type : {EVT_POINTERMOVE, EVT_POINTERLONG, EVT_POINTERHOLD, EVT_TOUCHMOVE,
-                     EVT_TOUCHLONG, EVT_TOUCHHOLD})
+                     EVT_POINTERDRAG})
         handle_pointer(type, 30, 30);
     EXPECT_FALSE(lmqdesk::close_app_called());
     EXPECT_TRUE(lmqdesk::transcript().empty());
     // Moves and holds do not end a gesture.
     handle_pointer(EVT_TOUCHDOWN, 30, 30);
-    handle_pointer(EVT_TOUCHHOLD, 30, 30);
+    handle_pointer(EVT_POINTERHOLD, 30, 30);
     handle_pointer(EVT_TOUCHUP, 31, 31);
     EXPECT_TRUE(lmqdesk::close_app_called());
 }

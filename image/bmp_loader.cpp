@@ -320,8 +320,8 @@ void decode_uncompressed(BmpJob &job, const BmpInfo &info, int64_t row_size, con
         const int64_t y = top_down ? i : rows - 1 - i;
         std::span<const uint8_t> row = job.from(info.data_offset + i * row_size);
         if (row.size() < size_t(row_size)) {
-            job.fail("scanline %lu: Read error", static_cast<unsigned long>(y));
-            job.message.clear(); // the rows held are shown: not a failure of the page
+            // Logged only: the rows held are shown, the page has not failed.
+            log_printf("[read_bmp_file] scanline %lu: Read error", static_cast<unsigned long>(y));
             if (top_down)
                 fill_rows_white(job.bm, y, rows - y);
             else

@@ -73,20 +73,23 @@ void unmap_nothing(thandle_t, void *, toff_t) {}
 
 char g_last_error[200];
 
-void log_message(const char *kind, const char *module, const char *format, va_list args) {
+__attribute__((format(printf, 3, 0))) void log_message(bool error, const char *module,
+                                                       const char *format, va_list args) {
     char text[sizeof g_last_error];
     std::vsnprintf(text, sizeof text, format, args);
-    log_printf("[read_tiff_file] libtiff %s%s%s: %s", kind, module ? " in " : "",
-               module ? module : "", text);
-    if (kind[0] == 'e') std::memcpy(g_last_error, text, sizeof text);
+    log_printf("[read_tiff_file] libtiff %s%s%s: %s", error ? "error" : "warning",
+               module ? " in " : "", module ? module : "", text);
+    if (error) std::memcpy(g_last_error, text, sizeof text); // the reason of a failed decode
 }
 
-void log_error(const char *module, const char *format, va_list args) {
-    log_message("error", module, format, args);
+__attribute__((format(printf, 2, 0))) void log_error(const char *module, const char *format,
+                                                     va_list args) {
+    log_message(true, module, format, args);
 }
 
-void log_warning(const char *module, const char *format, va_list args) {
-    log_message("warning", module, format, args);
+__attribute__((format(printf, 2, 0))) void log_warning(const char *module, const char *format,
+                                                       va_list args) {
+    log_message(false, module, format, args);
 }
 
 // ---- Layout

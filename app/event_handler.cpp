@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
+#include "book/tar_unpack.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 #include "ui/dialogs.h"

@@ -46,6 +46,12 @@ std::vector<std::string> tar_command(const std::string &unpack_folder) {
     return {"tar", "-C", unpack_folder, "-x", "-f", "-"};
 }
 
+// The unpack command as the reader knows its paths.
+std::string shown_command(std::vector<std::string> argv) {
+    for (std::string &word : argv) word = path_on_device(word);
+    return command_line_text(argv);
+}
+
 // The relative name a member is unpacked under, or empty when it is not unpacked: names that
 // leave the folder (absolute, "..") or cannot be made, names that are no picture or archive,
 // and the name of the folder's mark.
@@ -162,12 +168,12 @@ UnpackResult unpack_archive(const std::string &folder, const std::string &name) 
     BookIdentity book;
     if (is_special_file(archive) || !identify_book(archive, book))
         return failure(UnpackStatus::failed, "@Unpack_fail",
-                       command_line_text(tar_command(stem + ".dir/")), kUnpackFailMessageMs);
+                       shown_command(tar_command(stem + ".dir/")), kUnpackFailMessageMs);
 
     const UnpackFolder claimed = claim_unpack_folder(stem, book);
     if (claimed.status == UnpackFolder::Status::cannot_create)
-        return failure(UnpackStatus::cannot_create_folder, "@Cant_create_dir", claimed.folder,
-                       kShortMessageMs);
+        return failure(UnpackStatus::cannot_create_folder, "@Cant_create_dir",
+                       path_on_device(claimed.folder), kShortMessageMs);
     const std::string unpack = claimed.folder;
     if (claimed.status == UnpackFolder::Status::fresh) {
         const std::vector<std::string> argv = tar_command(unpack);
@@ -179,15 +185,15 @@ UnpackResult unpack_archive(const std::string &folder, const std::string &name) 
             &fed_all);
         if (!fed_all || status != 0) {
             remove_tree(unpack);
-            return failure(UnpackStatus::failed, "@Unpack_fail", command_line_text(argv),
+            return failure(UnpackStatus::failed, "@Unpack_fail", shown_command(argv),
                            kUnpackFailMessageMs);
         }
     }
     tidy_unpacked_tree(unpack);
     if (!mark_unpack_complete(unpack, book)) {
         remove_tree(unpack);
-        return failure(UnpackStatus::cannot_create_folder, "@Cant_create_dir", unpack,
-                       kShortMessageMs);
+        return failure(UnpackStatus::cannot_create_folder, "@Cant_create_dir",
+                       path_on_device(unpack), kShortMessageMs);
     }
     g_book.unpack_folder = unpack;
     UnpackResult ok;

@@ -279,7 +279,7 @@ void draw_config_editor(const icanvas &c, const Metrics &m, const Window &w) {
             bool here = w.cursor >= 0 && i == static_cast<size_t>(w.cursor);
             if (here && w.editing) {
                 value = w.entry + "|";
-            } else if (e.type == CFG_CHOICE) {
+            } else if (e.type == CFG_INDEX) {
                 int idx = leading_int(value.c_str(), -1);
                 if (idx >= 0 && static_cast<size_t>(idx) < e.choices.size()) value = e.choices[static_cast<size_t>(idx)];
                 value = shown_text(value);

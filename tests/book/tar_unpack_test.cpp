@@ -395,8 +395,9 @@ TEST_F(TarBook, TheOutcomeIsAnsweredAndNothingIsShown) {
          "a.cbz", 3000},
         {"damaged", BookKind::tar_gzip, damaged, false, UnpackStatus::failed, "@Unpack_fail",
          "tar -C " + books + damaged + ".dir/ -x -f -", 10000},
+        // The folder is named by its device path.
         {"no folder", BookKind::tar_gzip, good, true, UnpackStatus::cannot_create_folder,
-         "@Cant_create_dir", tmp + good + ".dir/", 3000},
+         "@Cant_create_dir", std::string(paths::kTmp) + good + ".dir/", 3000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

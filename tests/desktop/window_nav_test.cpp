@@ -207,7 +207,7 @@ TEST_F(WindowNav, ContentsListFromTheCurrentEntry) {
 TEST_F(WindowNav, ConfigurationEditorChoicesTextAndNumbers) {
     char *choices[] = {const_cast<char *>("a"), const_cast<char *>("b"), const_cast<char *>("c"), nullptr};
     iconfigedit9 items[] = {
-        {CFG_CHOICE, nullptr, const_cast<char *>("Mode"), nullptr, const_cast<char *>("mode"), const_cast<char *>("1"), choices, nullptr, nullptr},
+        {CFG_INDEX, nullptr, const_cast<char *>("Mode"), nullptr, const_cast<char *>("mode"), const_cast<char *>("1"), choices, nullptr, nullptr},
         {CFG_TEXT, nullptr, const_cast<char *>("Name"), nullptr, const_cast<char *>("name"), const_cast<char *>("x"), nullptr, nullptr, nullptr},
         {CFG_INFO, nullptr, const_cast<char *>("About"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
         {CFG_NUMBER, nullptr, const_cast<char *>("Count"), nullptr, const_cast<char *>("count"), const_cast<char *>("5"), nullptr, nullptr, nullptr},

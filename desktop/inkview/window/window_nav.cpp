@@ -250,7 +250,7 @@ void config_change(Window &w, int delta) {
     if (!e) return;
     std::string key = e->key;
     int v = leading_int(config_value(w, *e).c_str(), 0);
-    if (e->type == CFG_CHOICE) {
+    if (e->type == CFG_INDEX) {
         const int n = static_cast<int>(e->choices.size());
         if (n == 0) return;
         v = ((v + delta) % n + n) % n;
@@ -299,7 +299,7 @@ bool config_key(Window &w, NavKey k) {
     case NavKey::right: config_change(w, 1); return true;
     case NavKey::ok:
         if (!e) return true;
-        if (e->type == CFG_CHOICE) {
+        if (e->type == CFG_INDEX) {
             config_change(w, 1);
         } else {
             w.entry = config_value(w, *e);

@@ -18,6 +18,7 @@
 #include "settings/global_settings.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
+#include "book/tar_unpack.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"

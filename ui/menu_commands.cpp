@@ -60,8 +60,9 @@ void menu_command(int command) {
     case kCmdFitWidth:
     case kCmdFullSize:
     case kCmdFitDouble:
-        if (command - kCmdFitDefault != g_settings.layout_mode) {
-            g_settings.layout_mode = command - kCmdFitDefault;
+        if (auto mode = layout_mode_from_int(command - kCmdFitDefault);
+            mode && *mode != g_settings.layout_mode) {
+            g_settings.layout_mode = *mode;
             apply_layout_mode();
             show_current_page();
         }

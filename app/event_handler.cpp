@@ -9,6 +9,7 @@
 #include "app/book_state.h"
 #include "app/settings.h"
 #include "book/book.h"
+#include "book/tar_unpack.h"
 #include "controller/app_state.h"
 #include "controller/folder_chooser.h"
 #include "controller/key_actions.h"
@@ -24,6 +25,9 @@
 #include "platform/inkview.h"
 #include "platform/log.h"
 #include "platform/optional_functions.h"
+#include "settings/display_settings.h"
+#include "settings/global_settings.h"
+#include "ui/config_editor.h"
 #include "ui/dialogs.h"
 #include "ui/translations.h"
 #include "view/page_view.h"
@@ -33,16 +37,17 @@ namespace {
 
 void on_init() {
     g_app.saved_orientation = GetOrientation();
-    g_view.step = 0.75;
     set_password_prompt_armed(true);
     g_app.pointer_action = 0;
     g_app.custom_layout_pending = false;
 
     look_up_optional_functions();
     probe_devcaps();
-    read_global_settings();
+    read_global_settings(g_settings, system_config_items());
+    apply_settings(g_settings, SettingsMoment::start_up);
     dump_devcaps();
-    apply_display_defaults();
+    set_display_defaults(g_settings, g_devcaps.max_screen_depth);
+    set_max_depth(display_depth_bits(g_settings));
     register_translations();
     apply_layout_mode();
     set_screen_area(0, 0, ScreenWidth(), usable_height());
@@ -98,13 +103,8 @@ void on_exit() {
     write_book_settings();
     save_book_state();
     save_cover_picture();
-    if (g_settings.display_config) {
-        CloseConfig(g_settings.display_config);
-        g_settings.display_config = nullptr;
-    }
     // Also when no book opened in this run: the file exists only while the viewer runs.
-    std::string dispcfg = device_path(paths::kDisplayConfig);
-    unlink(dispcfg.c_str());
+    close_display_config(g_settings);
     remove_unpack_folder(g_app.infile_is_archive);
     free_contents_table();
     clear_page();

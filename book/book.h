@@ -12,18 +12,11 @@
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 
-// Cached pages are released through the page-buffer spare, so the next page decoded reuses
-// the block of the page just dropped.
-struct FreeBitmap {
-    void operator()(ibitmap *bm) const { recycle_ibitmap(bm); }
-};
-using BitmapPtr = std::unique_ptr<ibitmap, FreeBitmap>;
-
 enum class BookKind { none, tar_gzip, tar_bzip2, zip, rar, sevenzip };
 
 // What became of a page request. needs_password: the reader wants a (different) password;
-// damaged: the page's file exists but does not decode; refused: there is no file to decode
-// (no such page, no reader, or the reader produced none).
+// damaged: the page's bytes cannot be had or do not decode; refused: not read on purpose (no
+// such page, over a limit).
 enum class PageStatus { ok, needs_password, damaged, refused };
 
 // A page request's answer: the page (held with the cache, so it stays valid however long it is
@@ -41,22 +34,30 @@ struct PageLoad {
     std::string reason;
 };
 
-// The page file to decode (or to copy) and how it was had.
-struct PageFile {
-    PageStatus status = PageStatus::ok;
-    std::string path;
+// What became of filling the book. not_opened: the book stays as it was; cannot_unpack: a
+// compressed TAR book could not be unpacked, which ends the run. The text for the reader, when
+// there is one: the translation of message_key (if any) and ": ", then message, for show_ms.
+enum class OpenStatus { ok, not_opened, cannot_unpack };
+struct BookOpening {
+    OpenStatus status = OpenStatus::ok;
+    const char *message_key = nullptr;
+    std::string message;
+    int show_ms = 0;
 };
 
 struct Book {
     SharedPage previous_bitmap;
     SharedPage current_bitmap;
     SharedPage next_bitmap;
-    std::string base_folder; // always ends with "/"; the extraction folder for reader books
+    std::string base_folder; // always ends with "/"; the archive's folder for reader books
     std::vector<std::string> pages;
+    // Reader books: the archive entry of every page, in the order of pages.
+    std::vector<ArchiveEntry> entries;
     int current = -1;
     AdjustmentTable adjustments;
     BookKind kind = BookKind::none;
     bool unpack_in_tmp = false;
+    bool list_rar_by_content = false; // RAR books listed by their entries' first bytes
     std::unique_ptr<ArchiveHandler> reader;
     // The folder this run unpacked a compressed TAR book into (empty when none); only this
     // folder is ever removed at exit.
@@ -78,14 +79,20 @@ bool is_reader_kind(BookKind kind);
 // ---- Opening (kinds, files, folders)
 BookKind archive_kind(const std::string &path);
 bool is_archive(const std::string &path);
-void open_in_folder(const std::string &folder, const std::string &name);
-void open_with_reader(const std::string &folder, const std::string &name);
+// Whether a name ends like an archive of any kind (no file is read).
+bool has_archive_ending(const std::string &name);
+BookOpening open_in_folder(const std::string &folder, const std::string &name);
+BookOpening open_with_reader(const std::string &folder, const std::string &name);
 
 // ---- Page list of a folder book (the folder walk)
-void scan_folder_book(const std::string &folder, const std::string &name);
+BookOpening scan_folder_book(const std::string &folder, const std::string &name);
 
 // ---- Page loading and the page cache
-PageFile page_file(int index);
+// The file of a page of a folder book; empty for reader books, whose pages are no files.
+std::string page_file(int index);
+// The bytes of a page: a reader book's entry extracted, a folder book's file read.
+ExtractResult page_bytes(int index);
+PageStatus page_status(ReadStatus status);
 PageLoad load_page(int index);
 PageAnswer current_page();
 PageAnswer turn_next();
@@ -99,19 +106,14 @@ void drop_cached_pages();
 std::string page_path(int index);
 std::string page_name(int index);
 void set_reader_password(const std::string &text);
-// Copies the current page's file into folder. ok on success; needs_password when the reader
-// wants a password for the page; refused when there is no page file or the copy failed.
-// written_name receives the file name actually created there (an earlier copy is never
-// replaced).
+// Whether the reader has a password set (a wrong one, when a page still needs one).
+bool reader_password_given();
+// Writes the current page's bytes into a new file in folder. ok on success; needs_password
+// when the reader wants a password for the page; refused when the page cannot be had or the
+// file cannot be written. written_name receives the file name actually created there (an
+// earlier copy is never replaced).
 PageStatus copy_page_to_folder(const std::string &folder, std::string *written_name = nullptr);
 // Rebuilds the adjustment table; when a level changed the cache is dropped and the current
 // page reloaded at once.
 void set_adjustments(int brightness, int contrast, double gamma);
 
-// ---- Compressed TAR archives
-// folder (ending with "/") and name locate the archive; on return folder is the unpack folder.
-// false when unpacking failed (the message was shown and the application asked to close).
-bool unpack_archive(std::string &folder, const std::string &name);
-// Removes the folder this run unpacked the book into; nothing unless the book was opened as
-// an archive.
-void remove_unpack_folder(bool book_is_archive);

@@ -9,6 +9,7 @@
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/natural_order.h"
+#include "book/tar_unpack.h"
 #include "image/image_type.h"
 
 namespace {
@@ -37,17 +38,21 @@ bool has_picture_signature(const char *path) {
 
 } // namespace
 
-void scan_folder_book(const std::string &folder_in, const std::string &name) {
+BookOpening scan_folder_book(const std::string &folder_in, const std::string &name) {
     std::string folder = folder_in;
     if (g_book.kind == BookKind::tar_gzip || g_book.kind == BookKind::tar_bzip2) {
-        if (!unpack_archive(folder, name)) return;
+        const UnpackResult unpacked = unpack_archive(folder, name);
+        if (unpacked.status != UnpackStatus::ok)
+            return {OpenStatus::cannot_unpack, unpacked.message_key, unpacked.detail,
+                    unpacked.show_ms};
+        folder = unpacked.folder;
     }
 
     char *roots[] = {folder.data(), nullptr};
     FTS *walk = fts_open(roots, FTS_NOCHDIR | FTS_NOSTAT | FTS_PHYSICAL, nullptr);
     if (!walk) {
         log_printf("Не удалось открыть выбранный каталог");
-        return;
+        return {OpenStatus::not_opened, nullptr, {}, 0};
     }
 
     drop_cached_pages();
@@ -67,15 +72,15 @@ void scan_folder_book(const std::string &folder_in, const std::string &name) {
 
     if (g_book.pages.empty()) {
         log_printf("В данном каталоге нет файлов для отображения");
-        return;
+        return {};
     }
     sort_names(g_book.pages);
     g_book.current = 0;
-    if (name.empty()) return;
-    for (size_t i = 0; i < g_book.pages.size(); ++i) {
+    for (size_t i = 0; !name.empty() && i < g_book.pages.size(); ++i) {
         if (g_book.pages[i] == name) {
             g_book.current = static_cast<int>(i);
             break;
         }
     }
+    return {};
 }

@@ -1,49 +1,60 @@
 // Filling the book from a folder and a name in it: archives read entry by entry go through an
 // archive reader; folders, single pictures (their whole folder tree) and compressed TAR books
-// are walked as folders.
+// are walked as folders. What went wrong is answered, never shown.
+#include <algorithm>
+
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/natural_order.h"
-#include "platform/device_paths.h"
 #include "platform/log.h"
 
-void open_in_folder(const std::string &folder_in, const std::string &name) {
+namespace {
+
+// What an archive reader's message is cut to, and how long it stays.
+constexpr size_t kMaxMessageChars = 1023;
+constexpr int kArchiveMessageMs = 3000;
+
+} // namespace
+
+BookOpening open_in_folder(const std::string &folder_in, const std::string &name) {
     std::string folder = folder_in;
     if (folder.empty() || folder.back() != '/') folder += '/';
     g_book.kind = archive_kind(folder + name);
-    if (is_reader_kind(g_book.kind))
-        open_with_reader(folder, name);
-    else
-        scan_folder_book(folder, name);
+    if (is_reader_kind(g_book.kind)) return open_with_reader(folder, name);
+    return scan_folder_book(folder, name);
 }
 
-void open_with_reader(const std::string &folder, const std::string &name) {
+BookOpening open_with_reader(const std::string &folder, const std::string &name) {
     g_book.reader.reset();
     ArchiveFormat format = ArchiveFormat::zip;
     if (g_book.kind == BookKind::rar) format = ArchiveFormat::rar;
     if (g_book.kind == BookKind::sevenzip) format = ArchiveFormat::sevenzip;
-    const std::string output = device_path(paths::kTmp);
-    g_book.reader = make_archive_handler(format, output);
-    if (!g_book.reader) return;
+    g_book.reader = make_archive_handler(format, g_book.list_rar_by_content);
+    if (!g_book.reader) return {OpenStatus::not_opened, nullptr, {}, 0};
 
-    // The reader fills a list of its own, so that a failed open leaves the book's pages as
-    // they were.
-    std::vector<std::string> names;
     // A FIFO or device with an archive's name would keep the reader waiting for ever: it is
     // not opened, like an archive that fails to open.
     const std::string archive = folder + name;
     if (is_special_file(archive)) {
         log_printf("open_with_reader: %s is not a regular file", archive.c_str());
-        return;
+        return {OpenStatus::not_opened, nullptr, {}, 0};
     }
-    if (g_book.reader->Open(archive, names) != 0) return;
+    // A failed open leaves the book's pages as they were.
+    OpenResult opened = g_book.reader->open(archive);
+    if (opened.status != ReadStatus::ok)
+        return {OpenStatus::not_opened, nullptr, opened.message.substr(0, kMaxMessageChars),
+                kArchiveMessageMs};
 
     drop_cached_pages();
-    g_book.pages = std::move(names);
-    g_book.base_folder = output;
-    g_book.current = -1;
-    if (!g_book.pages.empty()) {
-        sort_names(g_book.pages);
-        g_book.current = 0;
-    }
+    // Natural order by name; entries of the same name keep the archive's order.
+    std::stable_sort(opened.entries.begin(), opened.entries.end(),
+                     [](const ArchiveEntry &a, const ArchiveEntry &b) {
+                         return page_name_less(a.name, b.name);
+                     });
+    g_book.entries = std::move(opened.entries);
+    g_book.pages.clear();
+    for (const ArchiveEntry &entry : g_book.entries) g_book.pages.push_back(entry.name);
+    g_book.base_folder = folder;
+    g_book.current = g_book.pages.empty() ? -1 : 0;
+    return {};
 }

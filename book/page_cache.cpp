@@ -1,8 +1,11 @@
 // Page loading and the three-page cache: the current page and its two neighbours, decoded
-// and adjusted. Turning one page either way reuses a cached neighbour; a jump frees all three.
-// The pages are shared: one the cache drops lives on while the view still shows it.
+// and adjusted; the pages of a reader book come from the reader as bytes. Turning one page
+// either way reuses a cached neighbour; a jump frees all three.
+// The pages are shared: one the cache drops lives on while the view still shows it. Every
+// request answers what became of it; asking for a password or showing anything is the caller's.
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "book/book.h"
 #include "image/image_loader.h"
@@ -17,47 +20,27 @@ bool is_regular_file(const std::string &path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-} // namespace
-
-PageFile page_file(int index) {
-    if (!valid_index(index)) return {PageStatus::refused, {}};
-    const std::string &name = g_book.pages[static_cast<size_t>(index)];
-    if (!is_reader_kind(g_book.kind)) return {PageStatus::ok, g_book.base_folder + name};
-    if (!g_book.reader) return {PageStatus::refused, {}};
-    std::string path;
-    if (g_book.reader->UnpackFile(name, path) != 0) return {PageStatus::needs_password, path};
-    return {path.empty() ? PageStatus::refused : PageStatus::ok, path};
-}
-
-PageLoad load_page(int index) {
-    const PageFile file = page_file(index);
-    if (file.status == PageStatus::needs_password)
-        return {PageStatus::needs_password, nullptr, "the archive asks for a password"};
-    if (file.path.empty()) return {PageStatus::refused, nullptr, "no file for the page"};
-    const bool reader_book = is_reader_kind(g_book.kind);
-    // The extraction made no file.
-    if (reader_book && !is_regular_file(file.path))
-        return {PageStatus::refused, nullptr, "the reader gave no file for " + file.path};
-    PageLoad result{PageStatus::ok, BitmapPtr(load_image_file(g_book.adjustments, file.path)), {}};
-    if (!result.page && is_regular_file(file.path)) {
-        result.status = PageStatus::damaged;
-        result.reason = "cannot decode " + file.path;
-        if (g_book.blank_for_damaged) {
-            // Shown blank, as content that is not a picture is, so that one damaged page does
-            // not end the reading of the whole book.
-            log_printf("load_page: cannot decode page %d (%s), shown blank", index,
-                       file.path.c_str());
-            result.page.reset(NewBitmap(10, 10));
-        }
-    } else if (!result.page) {
-        result.status = PageStatus::refused;
-        result.reason = "no file " + file.path;
-    }
-    if (reader_book) unlink(file.path.c_str());
+ExtractResult read_file_bytes(const std::string &path) {
+    ExtractResult result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return extract_failure(ReadStatus::damaged, "cannot open " + path);
+    result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return extract_failure(ReadStatus::damaged, "cannot read " + path);
+    result.status = ReadStatus::ok;
     return result;
 }
 
-namespace {
+// A page that does not decode: blank while blank_for_damaged is set, so that one damaged page
+// does not end the reading of the whole book.
+PageLoad undecodable(int index, const std::string &what, const std::string &reason) {
+    PageLoad load{PageStatus::damaged, nullptr, "cannot decode " + what + ": " + reason};
+    if (g_book.blank_for_damaged) {
+        log_printf("load_page: cannot decode page %d (%s), shown blank: %s", index, what.c_str(),
+                   reason.c_str());
+        load.page = new_blank_page();
+    }
+    return load;
+}
 
 // Fills an empty slot from a load of index and answers with it.
 PageAnswer fill(SharedPage &slot, int index) {
@@ -69,11 +52,54 @@ PageAnswer fill(SharedPage &slot, int index) {
 
 } // namespace
 
+PageStatus page_status(ReadStatus status) {
+    switch (status) {
+    case ReadStatus::ok: return PageStatus::ok;
+    case ReadStatus::needs_password: return PageStatus::needs_password;
+    case ReadStatus::damaged: return PageStatus::damaged;
+    case ReadStatus::refused: return PageStatus::refused;
+    }
+    return PageStatus::damaged;
+}
+
+std::string page_file(int index) {
+    if (!valid_index(index) || is_reader_kind(g_book.kind)) return {};
+    return g_book.base_folder + g_book.pages[static_cast<size_t>(index)];
+}
+
+ExtractResult page_bytes(int index) {
+    if (!valid_index(index)) return extract_failure(ReadStatus::damaged, "no such page");
+    if (!is_reader_kind(g_book.kind)) return read_file_bytes(page_file(index));
+    const size_t at = static_cast<size_t>(index);
+    if (!g_book.reader || at >= g_book.entries.size())
+        return extract_failure(ReadStatus::damaged, "no archive reader");
+    ExtractResult result = g_book.reader->extract(g_book.entries[at]);
+    if (result.status != ReadStatus::ok && result.status != ReadStatus::needs_password)
+        log_printf("load_page: page %d: %s", index, result.reason.c_str());
+    return result;
+}
+
+PageLoad load_page(int index) {
+    if (!valid_index(index)) return {PageStatus::refused, nullptr, "no such page"};
+    if (!is_reader_kind(g_book.kind)) {
+        const std::string file = page_file(index);
+        DecodeResult result = load_picture_file(g_book.adjustments, file);
+        if (result.bitmap) return {PageStatus::ok, std::move(result.bitmap), {}};
+        if (is_regular_file(file)) return undecodable(index, file, result.reason);
+        return {PageStatus::damaged, nullptr, file + ": " + result.reason};
+    }
+    const ExtractResult extracted = page_bytes(index);
+    if (extracted.status != ReadStatus::ok)
+        return {page_status(extracted.status), nullptr, extracted.reason};
+    DecodeResult result = decode_picture(g_book.adjustments, extracted.bytes);
+    if (result.bitmap) return {PageStatus::ok, std::move(result.bitmap), {}};
+    return undecodable(index, page_name(index), result.reason);
+}
+
 PageAnswer current_page() { return fill(g_book.current_bitmap, g_book.current); }
 
 PageAnswer turn_next() {
     if (g_book.current < page_count() - 1) {
-        g_book.previous_bitmap.reset();
         g_book.previous_bitmap = std::move(g_book.current_bitmap);
         g_book.current += 1;
         g_book.current_bitmap = std::move(g_book.next_bitmap);
@@ -83,7 +109,6 @@ PageAnswer turn_next() {
 
 PageAnswer turn_previous() {
     if (g_book.current > 0) {
-        g_book.next_bitmap.reset();
         g_book.next_bitmap = std::move(g_book.current_bitmap);
         g_book.current -= 1;
         g_book.current_bitmap = std::move(g_book.previous_bitmap);
@@ -138,6 +163,8 @@ std::string page_name(int index) {
 void set_reader_password(const std::string &text) {
     if (g_book.reader) g_book.reader->set_password(text);
 }
+
+bool reader_password_given() { return g_book.reader && !g_book.reader->password().empty(); }
 
 void set_adjustments(int brightness, int contrast, double gamma) {
     if (!build_adjustment_table(g_book.adjustments, brightness, contrast, gamma)) return;

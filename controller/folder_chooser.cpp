@@ -10,6 +10,7 @@
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"
 #include "controller/open_book.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
 
 namespace {
@@ -38,7 +39,7 @@ void build_table() {
         for (const char *key : kRootTexts) g_texts.emplace_back(GetLangText(key));
     } else {
         for (size_t i = 0; i < g_entries.size(); ++i)
-            g_texts.push_back(i == 0 ? g_entries[i] : entry_text(g_entries[i]));
+            g_texts.push_back(i == 0 ? path_on_device(g_entries[i]) : entry_text(g_entries[i]));
     }
     g_table.resize(g_entries.size());
     for (size_t i = 0; i < g_entries.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
 
 std::string next_archive_path;
@@ -26,7 +27,7 @@ void on_next_archive_answer(int button) {
 void offer_next_archive() {
     next_archive_path = find_next_archive(g_app.infile);
     if (next_archive_path.empty()) return;
-    g_question = std::string(GetLangText("@Open_next")) + "\n" + next_archive_path;
+    g_question = std::string(GetLangText("@Open_next")) + "\n" + path_on_device(next_archive_path);
     Dialog(ICON_QUESTION, GetLangText("@Program_name"), g_question.c_str(), GetLangText("@Yes"),
            GetLangText("@No"), on_next_archive_answer);
 }

@@ -10,6 +10,22 @@
 #include "image/image_type.h"
 #include "platform/inkview.h"
 
+namespace {
+
+// What went wrong in the opening is shown; a book that could not be unpacked ends the run (the
+// sequence goes on as for a book without pages).
+void report(const BookOpening &opening) {
+    if (opening.message_key || !opening.message.empty()) {
+        std::string text;
+        if (opening.message_key) text = std::string(GetLangText(opening.message_key)) + ": ";
+        text += opening.message;
+        Message(ICON_ERROR, GetLangText("@Program_name"), text.c_str(), opening.show_ms);
+    }
+    if (opening.status == OpenStatus::cannot_unpack) CloseApp();
+}
+
+} // namespace
+
 bool open_book_file() {
     const std::string &infile = g_app.infile;
     g_app.infile_is_archive = is_archive(infile);
@@ -18,7 +34,7 @@ bool open_book_file() {
     ShowHourglass();
     const size_t slash = infile.rfind('/');
     if (slash != std::string::npos)
-        open_in_folder(infile.substr(0, slash), infile.substr(slash + 1));
+        report(open_in_folder(infile.substr(0, slash), infile.substr(slash + 1)));
     read_book_settings();
     HideHourglass();
     rebuild_contents();
@@ -30,7 +46,7 @@ bool open_book_file() {
 void open_book_folder(const std::string &path) {
     if (path.empty()) return;
     g_app.folder_book_path = path;
-    open_in_folder(path, "");
+    report(open_in_folder(path, ""));
     read_book_settings();
     rebuild_contents();
     show_current_page();

@@ -17,6 +17,8 @@ namespace {
 
 // Keyboard mode for a password.
 inline constexpr int kKeyboardPassword = 256;
+// How long the message about a wrong password stays.
+constexpr int kPasswordMessageMs = 3000;
 
 void password_entered(char *text) {
     if (!text || !*text) {
@@ -42,6 +44,14 @@ void set_password_prompt_armed(bool armed) {
     // While the keyboard is open a page that does not decode may be one extracted with a wrong
     // password: it is not cached as a blank page, so that it is extracted again afterwards.
     g_book.blank_for_damaged = armed;
+}
+
+void password_needed() {
+    // A password was typed and does not open the page; none typed yet is no complaint.
+    if (reader_password_given())
+        Message(ICON_ERROR, GetLangText("@Program_name"), GetLangText("@PasswordNotMatch"),
+                kPasswordMessageMs);
+    ask_password();
 }
 
 void ask_password() {

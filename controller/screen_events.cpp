@@ -16,17 +16,8 @@
 #include "platform/device_paths.h"
 #include "platform/inkview.h"
 #include "platform/log.h"
+#include "settings/global_settings.h"
 #include "view/page_view.h"
-
-void apply_display_defaults() {
-    g_settings.brightness_idx = 4;
-    g_settings.contrast_idx = 4;
-    g_settings.gamma_idx = 5;
-    if (g_devcaps.max_screen_depth == 4) g_settings.depth_idx = 0;
-    else if (g_devcaps.max_screen_depth == 24) g_settings.depth_idx = 2;
-    else g_settings.depth_idx = 1;
-    set_max_depth(std::atoi(display_lists::kDepth[g_settings.depth_idx]));
-}
 
 void show_event() {
     log_printf("EVT_SHOW: dont_redraw = %d, infile.empty = %d", g_app.dont_redraw ? 1 : 0,

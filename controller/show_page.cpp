@@ -9,13 +9,11 @@
 #include "controller/password.h"
 #include "platform/devcaps.h"
 #include "platform/inkview.h"
-#include "platform/log.h"
 #include "view/page_view.h"
 
 namespace {
 
 constexpr int kMessageMs = 3000;
-constexpr int kLayoutFitDouble = 6; // "@Fit_double": never rotated automatically
 
 // The orientation a page asks for under automatic rotation: landscape pages the chosen
 // rotation, others upright (or upside down where the device keeps that).
@@ -29,10 +27,7 @@ bool rotation_allowed() { return QueryGSensor() == 0 || GetGlobalOrientation() !
 } // namespace
 
 SharedPage settle(const PageAnswer &answer) {
-    if (answer.status == PageStatus::needs_password)
-        ask_password();
-    else if (answer.status != PageStatus::ok && g_book.current >= 0)
-        log_printf("page %d: %s", g_book.current, answer.reason.c_str());
+    if (answer.status == PageStatus::needs_password) password_needed();
     return answer.page;
 }
 
@@ -71,12 +66,12 @@ void show_page(SharedPage image) {
         return;
     }
     if (g_settings.autorot != 0 && page_changed(image.get(), false) &&
-        g_settings.layout_mode != kLayoutFitDouble && rotation_allowed())
+        g_settings.layout_mode != LayoutMode::fit_double && rotation_allowed())
         set_orientation(orientation_for(image.get()));
     set_page(std::move(image));
     redraw();
     if (neighbours_ready()) return;
-    if (prefetch_neighbours() == PageStatus::needs_password) ask_password();
+    if (prefetch_neighbours() == PageStatus::needs_password) password_needed();
     if (g_settings.do_draw_panel) {
         draw_status_bar(nullptr);
         PartialUpdate(0, usable_height(), ScreenWidth(), PanelHeight());

@@ -9,8 +9,8 @@
 #include "book/book.h"
 #include "view/render.h"
 
-// Asks for the password when the answer says the reader wants one; logs any other failure.
-// The page to show, or null.
+// Asks for the password when the answer says the reader wants one (the book logged any other
+// failure). The page to show, or null.
 SharedPage settle(const PageAnswer &answer);
 // A new page (null: "@Nothing_found" and the end, unless the password keyboard is open).
 void show_page(SharedPage image);

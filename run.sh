@@ -2,7 +2,7 @@
 # Builds the viewer (Release) and runs it on the emulated device: on PATH when one is given,
 # otherwise on the sample library, which is put on the device's internal storage first.
 # With a display it opens in a window; without one the headless front end runs a short demo
-# and prints its screenshots.
+# (scripts/demo.script) and prints its screenshots and a sentence of what happened.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -22,7 +22,8 @@ if [ ! -d "$library" ]; then
 fi
 
 if [ $# -gt 0 ]; then
-  target=$1
+  # The viewer runs in the demo's folder below: a relative path must not change its meaning.
+  target=$(realpath -m -- "$1")
 else
   target="$library/Gutter Tales/page01.jpg"
 fi
@@ -33,26 +34,22 @@ if [ -z "${LMQ_SCRIPT:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLA
   exec "$build/lumaquire" "$target"
 fi
 
+# The demo starts from an empty folder, so that nothing of an earlier run is listed as its own.
 shots="$top/$build/demo"
+rm -rf "$shots"
 mkdir -p "$shots"
-script="$shots/demo.script"
-cat > "$script" <<SCRIPT
-shot $shots/01-first-page.png
-press Next
-shot $shots/02-next-page.png
-hold Up
-shot $shots/03-zoomed-in.png
-press Down
-shot $shots/04-step-down.png
-press OK
-shot $shots/05-main-menu.png
-menu cancel
-quit
-SCRIPT
-# With the log folder unset the viewer writes its diagnostic lines to standard error.
-LMQ_SCRIPT="$script" LMQ_TRANSCRIPT="$shots/transcript.txt" "$build/lumaquire" "$target" \
-  2>"$shots/diagnostics.txt"
+# With the log folder unset the viewer writes its diagnostic lines to standard error; the
+# headless front end ends the demo with a sentence of what happened, on standard output.
+status=0
+(cd "$shots" && LMQ_SCRIPT="$top/scripts/demo.script" LMQ_TRANSCRIPT="$shots/transcript.txt" \
+  "$top/$build/lumaquire" "$target" >"$shots/what-happened.txt" 2>"$shots/diagnostics.txt") || status=$?
 echo "The headless demo wrote:"
-ls -1 "$shots"/*.png
+ls -1 "$shots"/*.png 2>/dev/null || true
 echo "$shots/transcript.txt"
 echo "$shots/diagnostics.txt"
+cat "$shots/what-happened.txt"
+if [ "$status" -ne 0 ]; then
+  echo "The demo failed (exit status $status):"
+  grep "script error" "$shots/diagnostics.txt" || tail -n 3 "$shots/diagnostics.txt"
+fi
+exit "$status"

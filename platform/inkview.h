@@ -28,8 +28,8 @@ typedef struct ibitmap_s {
     unsigned char data[];
 } ibitmap;
 
-/* The icon argument of DrawPanel that stands for "no icon". */
-#define PANEL_ICON_NONE ((const ibitmap *)(intptr_t)-12)
+/* The icon argument of DrawPanel that shows the platform's loading icon. */
+#define PANELICON_LOAD ((const ibitmap *)(intptr_t)-12)
 
 /* ---------------------------------------------------------------- events and keys */
 
@@ -47,13 +47,24 @@ enum {
     EVT_POINTERLONG = 34,
     EVT_POINTERHOLD = 35,
     EVT_MTSYNC = 39, /* multi-touch update: par1 record index, par2 number of points */
+    /* Finger events: firmware 5 sends them as 40-42; firmware 6 moved them to 47-49 and sends
+     * key events of other sources as 40-42: what 40-42 mean depends on the firmware line. */
     EVT_TOUCHUP = 40,
     EVT_TOUCHDOWN = 41,
     EVT_TOUCHMOVE = 42,
-    EVT_TOUCHLONG = 43,
-    EVT_TOUCHHOLD = 44,
+    EVT_KEYPRESS_EXT = 40, /* firmware 6 */
+    EVT_KEYRELEASE_EXT = 41,
+    EVT_KEYREPEAT_EXT = 42,
+    EVT_REPAINT = 43,
+    EVT_POINTERDRAG = 44, /* a move beyond the platform's dead zone */
+    EVT_POINTERCANCEL = 45,
+    EVT_TOUCHUP_V6 = 47,
+    EVT_TOUCHDOWN_V6 = 48,
+    EVT_TOUCHMOVE_V6 = 49,
     EVT_SNAPSHOT = 71,
-    EVT_CONFIGCHANGED = 152
+    EVT_FOREGROUND = 151,
+    EVT_BACKGROUND = 152,
+    EVT_CONFIGCHANGED = 154
 };
 
 enum {
@@ -97,8 +108,9 @@ typedef struct tocentry_s {
 /* Configuration editor items. Two layouts: the 8-word one and, on firmware that has the new
  * structure, the same eight words followed by one that stays 0 (the hint is then left empty).
  * Which layout the platform reads is the platform's own (its firmware version). A table ends
- * with an item of kind 0. */
-enum { CFG_TEXT = 1, CFG_CHOICE = 3, CFG_INFO = 7, CFG_NUMBER = 8 };
+ * with an item of kind 0. A CFG_INDEX item offers the variant texts and stores the index of
+ * the chosen one (CFG_INDEX, 2, would store the text itself; the viewer does not use it). */
+enum { CFG_TEXT = 1, CFG_INDEX = 3, CFG_INFO = 7, CFG_NUMBER = 8 };
 typedef struct iconfigedit_s {
     int type;
     const ibitmap *icon;
@@ -131,8 +143,8 @@ typedef struct icanvas_s {
     int height;
     int scanline;
     int depth;
-    int clipx1, clipy1; /* left, top */
-    int clipx2, clipy2; /* right, bottom */
+    int clipx1, clipx2; /* left, right */
+    int clipy1, clipy2; /* top, bottom */
     unsigned char *addr;
 } icanvas;
 
@@ -161,7 +173,7 @@ void PageSnapshot(void);
 int ScreenWidth(void);
 int ScreenHeight(void);
 int PanelHeight(void);
-void SetPanelType(int type); /* 1 shown, 0 hidden */
+void SetPanelType(int type); /* 0 hidden, any other value shown (the firmware's own is 2) */
 void DrawPanel(const ibitmap *icon, const char *text, const char *title, int percent);
 void ClearScreen(void);
 void FullUpdate(void);
@@ -194,7 +206,14 @@ void OpenContents(tocentry *toc, int count, long long position, iv_tochandler ha
 /* items: an iconfigedit or iconfigedit9 table, as the platform's layout wants */
 void OpenConfigEditor(const char *title, iconfig *cfg, void *items, iv_confighandler handler,
                       iv_itemchangehandler itemhandler);
-void OpenDictionaryView(const char *word, const char *text);
+/* A word of OpenDictionaryView's list with its place on the screen; the list ends with an
+ * entry whose word is NULL. */
+typedef struct iv_wlist_s {
+    char *word;
+    short x1, y1, x2, y2;
+} iv_wlist;
+/* wordlist NULL: the dictionary opens without a word; dictionary NULL: the platform's own. */
+void OpenDictionaryView(iv_wlist *wordlist, const char *dictionary);
 void ShowHourglass(void);
 void HideHourglass(void);
 

@@ -19,7 +19,6 @@ namespace {
 constexpr size_t kStatusTextSize = 64; // at most 63 characters are kept
 constexpr int kNoPercent = -1;
 constexpr int kMessageMs = 3000;
-constexpr int kLayoutFitDouble = 6; // "@Fit_double": never rotated automatically
 
 void append_marker(char *text, const char *marker) {
     const size_t used = std::strlen(text);
@@ -54,13 +53,13 @@ std::string status_text() {
 void draw_status_bar(const ibitmap *icon) {
     const std::string text = status_text();
     if (page_count() <= 0) {
-        DrawPanel(PANEL_ICON_NONE, text.c_str(), "---", kNoPercent);
+        DrawPanel(PANELICON_LOAD, text.c_str(), "---", kNoPercent);
         return;
     }
     if (icon == nullptr || icon == page_map()) {
         rebuild_page_map();
         icon = page_map();
-        if (!icon) icon = PANEL_ICON_NONE; // the map could not be allocated
+        if (!icon) icon = PANELICON_LOAD; // the map could not be allocated
     }
     const std::string title = page_name(g_book.current);
     DrawPanel(icon, text.c_str(), title.c_str(), kNoPercent);
@@ -100,7 +99,7 @@ void redraw() {
     draw_view();
     const int current = g_book.current;
     log_printf("Index: %d, size: %d, file: %s", current, page_count(), page_path(current).c_str());
-    if (g_settings.do_draw_panel) draw_status_bar(neighbours_ready() ? nullptr : PANEL_ICON_NONE);
+    if (g_settings.do_draw_panel) draw_status_bar(neighbours_ready() ? nullptr : PANELICON_LOAD);
     FullUpdate();
     if (g_settings.do_fine_update) {
         if (g_devcaps.firmware_major <= 1)
@@ -124,7 +123,7 @@ void show_page(const ibitmap *image) {
         return;
     }
     if (g_settings.autorot != 0 && page_changed(image, false) &&
-        g_settings.layout_mode != kLayoutFitDouble && rotation_allowed())
+        g_settings.layout_mode != LayoutMode::fit_double && rotation_allowed())
         set_orientation(orientation_for(image));
     set_page(image);
     redraw();

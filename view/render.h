@@ -9,7 +9,7 @@
 void show_page(const ibitmap *image);
 void redraw();
 void draw_view();
-// icon: the page map (pass nullptr) or PANEL_ICON_NONE.
+// icon: the page map (pass nullptr) or PANELICON_LOAD, the platform's loading icon.
 void draw_status_bar(const ibitmap *icon);
 // The status text "%d/%d - %.0f%%" with its markers (at most 63 characters).
 std::string status_text();

@@ -37,7 +37,7 @@ void record_menu(const std::vector<MenuEntry> &menu, int level) {
 const char *config_kind_word(int type) {
     switch (type) {
     case CFG_TEXT: return "text";
-    case CFG_CHOICE: return "choice";
+    case CFG_INDEX: return "choice";
     case CFG_INFO: return "info";
     case CFG_NUMBER: return "number";
     default: return nullptr;
@@ -103,6 +103,7 @@ void OpenKeyboard(const char *title, char *buffer, int maxlen, int flags,
     w.buffer = buffer;
     w.maxlen = maxlen;
     w.mode = flags;
+    w.text_selected = !prefill.empty() && !(flags & kKeyboardNoSelect);
     w.keyboard_handler = handler;
     push_window(std::move(w));
 }
@@ -156,13 +157,13 @@ void OpenConfigEditor(const char *title, iconfig *cfg, void *items, iv_confighan
     push_window(std::move(w));
 }
 
-void OpenDictionaryView(const char *word, const char *text) {
+void OpenDictionaryView(iv_wlist *wordlist, const char *dictionary) {
     transcript_line("OpenDictionaryView");
     Window w;
     w.kind = WindowKind::dictionary;
     w.modal = false;
-    w.title = s(word);
-    w.text = s(text);
+    w.title = wordlist ? s(wordlist->word) : std::string();
+    w.text = s(dictionary);
     push_window(std::move(w));
 }
 

@@ -1,6 +1,7 @@
 // desktop_control.h over the emulated device.
 #include "desktop/desktop_control.h"
 
+#include "desktop/inkview/auto_answers.h"
 #include "desktop/inkview/compose.h"
 #include "desktop/inkview/config_state.h"
 #include "desktop/inkview/device.h"
@@ -84,6 +85,7 @@ void reset_device() {
     transcript_close();
     transcript_clear();
     reset_windows();
+    set_auto_answers(false);
     reset_touch_records();
     reset_texts();
     reset_config_state();

@@ -320,7 +320,7 @@ void stretch_impl(const icanvas &c, int64_t x, int64_t y, int64_t w, int64_t h, 
 int bitmap_depth(const ibitmap *bm) { return bm->depth & 0xff; }
 
 bool usable_bitmap(const ibitmap *bm) {
-    // Small values, positive or negative, are markers (the panel's "no icon" is -12).
+    // Small values, positive or negative, are markers (the panel's loading icon is -12).
     intptr_t v = reinterpret_cast<intptr_t>(bm);
     if (v > -4096 && v < 4096) return false;
     int d = bitmap_depth(bm);

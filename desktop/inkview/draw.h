@@ -20,7 +20,7 @@ inline int grey_of(int r, int g, int b) { return (306 * r + 601 * g + 117 * b + 
 inline int grey_of(Rgb c) { return grey_of((c >> 16) & 255, (c >> 8) & 255, c & 255); }
 
 // Whether a pointer is an image buffer the drawing code may read: non-null, not one of the
-// small marker values (the panel's "no icon"), with a known depth and a scanline that holds
+// small marker values (the panel's loading icon, -12), with a known depth and a scanline that holds
 // its width.
 bool usable_bitmap(const ibitmap *bm);
 // Bits per pixel of a buffer (the header's depth without its flag bits).

@@ -1,7 +1,8 @@
 // InkViewMain: the window front end when no script is given and a display is there, otherwise
 // the headless front end: the initialisation and show events, then the script's lines in
 // order; the run ends at the script's end or "quit", after CloseApp, or at the first line that
-// cannot be carried out (exit status 1). The process ends here, after the exit event.
+// cannot be carried out (exit status 1). The process ends here, after the exit event. A script
+// that asks for automatic answers gets one sentence of what happened on standard output.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "desktop/common/host_files.h"
 #include "desktop/inkview/env.h"
 #include "desktop/inkview/events.h"
+#include "desktop/inkview/run_account.h"
 #include "desktop/inkview/runner.h"
 #include "desktop/inkview/script.h"
 #include "desktop/inkview/transcript.h"
@@ -21,20 +23,29 @@ using namespace lmqdesk;
 
 namespace {
 
+int g_screenshots = 0;
+bool g_tell = false; // the script asked for automatic answers: tell what happened at the end
+
 [[noreturn]] void finish(int status) {
     deliver_exit();
+    if (g_tell && status == 0) std::printf("%s\n", run_account(transcript_lines(), g_screenshots).c_str());
     transcript_close();
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(status);
 }
 
-// Lines of the script not yet run that are commands.
+// Lines of the script not yet run that are commands. A script that asks for automatic answers
+// is told what happened even when the viewer ended before that line ran.
 long count_remaining(std::istream &in) {
     long n = 0;
     std::string line;
-    while (std::getline(in, line))
-        if (!is_script_comment(line)) ++n;
+    while (std::getline(in, line)) {
+        if (is_script_comment(line)) continue;
+        ++n;
+        ScriptCommand c;
+        if (parse_script_line(line, &c, nullptr) && c.op == ScriptOp::autoanswer) g_tell = true;
+    }
     return n;
 }
 
@@ -82,6 +93,8 @@ extern "C" void InkViewMain(iv_handler handler) {
         std::string why;
         RunResult r = RunResult::failed;
         if (parse_script_line(line, &c, &why)) r = run_command(c, &why);
+        if (r == RunResult::done && c.op == ScriptOp::shot) ++g_screenshots;
+        if (r == RunResult::done && c.op == ScriptOp::autoanswer) g_tell = true;
         if (r == RunResult::quit) break;
         if (r == RunResult::failed) {
             transcript_printf("script error line %ld: %s", number, why.c_str());

@@ -2,8 +2,10 @@
 #include "desktop/inkview/runner.h"
 
 #include "desktop/desktop_control.h"
+#include "desktop/inkview/auto_answers.h"
 #include "desktop/inkview/events.h"
 #include "desktop/inkview/touch.h"
+#include "desktop/inkview/transcript.h"
 #include "desktop/inkview/windows.h"
 
 namespace lmqdesk {
@@ -22,9 +24,7 @@ bool input_allowed(std::string *why) {
     return true;
 }
 
-} // namespace
-
-RunResult run_command(const ScriptCommand &c, std::string *why) {
+RunResult run_line(const ScriptCommand &c, std::string *why) {
     const auto &n = c.num;
     auto ok = [](bool b) { return b ? RunResult::done : RunResult::failed; };
     switch (c.op) {
@@ -97,10 +97,34 @@ RunResult run_command(const ScriptCommand &c, std::string *why) {
     case ScriptOp::page: return ok(answer_page(static_cast<int>(n[0]), why));
     case ScriptOp::config: return ok(answer_config(c.word, c.text, why));
     case ScriptOp::config_close: return ok(answer_config_close(why));
+    case ScriptOp::autoanswer: set_auto_answers(true); return RunResult::done;
     case ScriptOp::quit: return RunResult::quit;
     case ScriptOp::shot: break;
     }
     return RunResult::done;
+}
+
+} // namespace
+
+RunResult run_command(const ScriptCommand &c, std::string *why) {
+    if (!auto_answers_on()) return run_line(c, why);
+    for (int answered = 0; window_in_the_way(c.op); ++answered) {
+        if (answered == kMaxAutoAnswersPerLine) {
+            if (why) *why = "the viewer opened " + std::to_string(answered) + " windows for one line";
+            return RunResult::failed;
+        }
+        auto_answer_top();
+        // An answer that ends the application (a cancelled password) ends the script too.
+        if (loop().close_requested) return RunResult::done;
+    }
+    std::string reason;
+    RunResult r = run_line(c, &reason);
+    if (r == RunResult::failed && answers_a_window(c.op)) {
+        transcript_printf("auto skipped: %s", reason.c_str());
+        return RunResult::done;
+    }
+    if (r == RunResult::failed && why) *why = reason;
+    return r;
 }
 
 } // namespace lmqdesk

@@ -1,6 +1,8 @@
 // Carrying out one parsed script line on the emulated device: key and pointer lines become
 // events (refused while a modal window is open), answer lines answer the top window, shot
-// writes a screenshot. Shared by the headless loop and desktop_control's run_script_line.
+// writes a screenshot. With automatic answers on (auto_answers.h) the windows in a line's way
+// are answered first and an answer line with nothing to answer is skipped. Shared by the
+// headless loop and desktop_control's run_script_line.
 #pragma once
 
 #include <string>

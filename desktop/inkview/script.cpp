@@ -141,6 +141,9 @@ bool parse_script_line(const std::string &raw, ScriptCommand *out, std::string *
         c.op = ScriptOp::shot;
         c.text = rest;
         if (c.text.empty()) return fail(why, "shot takes a file name");
+    } else if (cmd == "autoanswer") {
+        c.op = ScriptOp::autoanswer;
+        if (w.size() != 1) return fail(why, "autoanswer takes nothing");
     } else if (cmd == "quit") {
         c.op = ScriptOp::quit;
         if (w.size() != 1) return fail(why, "quit takes nothing");

@@ -26,6 +26,7 @@ enum class ScriptOp {
     config,
     config_close,
     shot,
+    autoanswer,
     quit
 };
 

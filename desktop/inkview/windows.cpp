@@ -253,13 +253,13 @@ bool answer_config(const std::string &key, const std::string &value, std::string
     if (!item) return fail(why, "no item \"" + key + "\" in the configuration editor");
     if (!w->config) return fail(why, "the editor's configuration was closed");
     std::string stored = value;
-    if (item->type == CFG_CHOICE || item->type == CFG_NUMBER) {
+    if (item->type == CFG_INDEX || item->type == CFG_NUMBER) {
         int n = leading_int(value.c_str(), 0);
         bool digits_only = !value.empty();
         for (size_t i = (value[0] == '-' ? 1 : 0); i < value.size(); ++i)
             if (value[i] < '0' || value[i] > '9') digits_only = false;
         if (!digits_only || value == "-") return fail(why, "\"" + value + "\" is not a number");
-        if (item->type == CFG_CHOICE &&
+        if (item->type == CFG_INDEX &&
             (n < 0 || static_cast<size_t>(n) >= item->choices.size()))
             return fail(why, "choice " + value + " out of range for \"" + key + "\"");
         stored = std::to_string(n);

@@ -45,7 +45,8 @@ TEST_F(Script, MalformedLinesAreRefused) {
                          "tap 10 x",       "tap 1 2 3",   "drag 1 2 3",   "touch2 1 2 3 4 5 6 7",
                          "dialog 3",       "dialog one",  "menu",         "menu 1 2",
                          "page 99999999999", "contents", "config",       "config key",
-                         "shot",           "quit now",    "cancel it",    "event 1 2"};
+                         "shot",           "quit now",    "cancel it",    "event 1 2",
+                         "autoanswer now"};
     for (const char *line : bad) {
         lmqdesk::ScriptCommand c;
         std::string why;
@@ -202,7 +203,7 @@ TEST_F(Script, ConfigEditorInBothLayouts) {
         iconfig *cfg = OpenConfig(nullptr, nullptr);
         WriteString(cfg, "touch", "1");
         iconfigedit9 nine[] = {{CFG_INFO, nullptr, const_cast<char *>("Section"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-                               {CFG_CHOICE, nullptr, const_cast<char *>("Touch"), nullptr, const_cast<char *>("touch"), const_cast<char *>("0"), choices, nullptr, nullptr},
+                               {CFG_INDEX, nullptr, const_cast<char *>("Touch"), nullptr, const_cast<char *>("touch"), const_cast<char *>("0"), choices, nullptr, nullptr},
                                {CFG_NUMBER, nullptr, const_cast<char *>("Step"), nullptr, const_cast<char *>("step"), const_cast<char *>("75"), nullptr, nullptr, nullptr},
                                {CFG_TEXT, nullptr, const_cast<char *>("Dir"), nullptr, const_cast<char *>("dir"), const_cast<char *>("/x"), nullptr, nullptr, nullptr},
                                {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
@@ -237,7 +238,7 @@ TEST_F(Script, ConfigEditorInBothLayouts) {
 
 TEST_F(Script, ScreenCallsLeaveTheirTranscriptLines) {
     SetPanelType(1);
-    DrawPanel(PANEL_ICON_NONE, "@snapshot_info", "", -1);
+    DrawPanel(PANELICON_LOAD, "@snapshot_info", "", -1);
     ibitmap *map = NewBitmap(12, 18);
     DrawPanel(map, "3/10", "page.png", 30);
     StretchBitmap(-4, 5, 100, 50, map, 0);

@@ -225,7 +225,7 @@ TEST(Stretch, OddBuffersDrawNothing) {
     lmqdesk::stretch_bitmap(tc.c, 0, 0, 2, 2, nullptr);
     lmqdesk::stretch_bitmap(tc.c, 0, 0, 0, 2, b.get());
     lmqdesk::stretch_bitmap(tc.c, 0, 0, 2, -1, b.get());
-    lmqdesk::stretch_bitmap(tc.c, 0, 0, 2, 2, PANEL_ICON_NONE);
+    lmqdesk::stretch_bitmap(tc.c, 0, 0, 2, 2, PANELICON_LOAD);
     b->scanline = 1; // shorter than its width
     lmqdesk::stretch_bitmap(tc.c, 0, 0, 2, 2, b.get());
     b->scanline = 4;

@@ -28,7 +28,7 @@ class RenderTest : public ::testing::Test {
         lmqdesk::reset_device();
         viewtest::reset_app();
         viewtest::reset_view(kFitPage, 600, 750);
-        g_settings.layout_mode = 1; // fit page in every orientation
+        g_settings.layout_mode = LayoutMode::fit_page; // in every orientation
         free_page_map();
         lmqdesk::clear_transcript();
     }
@@ -90,7 +90,7 @@ TEST_F(RenderTest, StatusTextCarriesCounterScaleAndMarkers) {
 TEST_F(RenderTest, ABookWithoutPagesShowsNoIconAndTheTitleDashes) {
     name_pages(0, -1);
     draw_status_bar(nullptr);
-    draw_status_bar(PANEL_ICON_NONE);
+    draw_status_bar(PANELICON_LOAD);
     const std::vector<std::string> want(2, "DrawPanel none \"0/0 - 100%\" \"---\" -1");
     EXPECT_EQ(calls_starting("DrawPanel"), want);
     EXPECT_EQ(page_map(), nullptr) << "no page map is built for an empty book";
@@ -277,7 +277,7 @@ TEST_F(RenderTest, AutomaticRotationFollowsThePageShape) {
         viewtest::reset_app();
         viewtest::reset_view(kFitPage, 600, 750);
         g_settings.autorot = c.autorot;
-        g_settings.layout_mode = c.layout_mode;
+        g_settings.layout_mode = static_cast<LayoutMode>(c.layout_mode);
         g_devcaps.lr_rotate = c.lr_rotate;
         g_app.orientation_choice = c.choice;
         SetOrientation(c.start);

@@ -292,7 +292,7 @@ TEST_F(TouchTest, DrawnLineSetsTheCustomZoom) {
         int percentage;
     } cases[] = {{100, 399, 1.0, 100}, {399, 100, 0.25, 25}};
     for (const Case &c : cases) {
-        g_settings.layout_mode = 0;
+        g_settings.layout_mode = LayoutMode::fit_default;
         open_pages(1200, 1520, kFitPage);
         ASSERT_DOUBLE_EQ(g_view.scale, 0.5);
         g_app.custom_layout_pending = true;
@@ -301,7 +301,7 @@ TEST_F(TouchTest, DrawnLineSetsTheCustomZoom) {
         lmqdesk::clear_transcript();
         finger(c.xs, 400, c.xe, 400);
         EXPECT_FALSE(g_app.custom_layout_pending);
-        EXPECT_EQ(g_settings.layout_mode, 5);
+        EXPECT_EQ(g_settings.layout_mode, LayoutMode::custom_zoom);
         EXPECT_EQ(g_view.fit_mode, kFitCustom);
         EXPECT_DOUBLE_EQ(g_view.fit_scale, c.factor);
         EXPECT_DOUBLE_EQ(g_view.scale, c.factor);
@@ -315,13 +315,13 @@ TEST_F(TouchTest, StrayEventsDoNothing) {
     handle_pointer(EVT_POINTERUP, 30, 30); // no finger went down
     handle_pointer(EVT_MTSYNC, 0, 2);
     for (int type : {EVT_POINTERMOVE, EVT_POINTERLONG, EVT_POINTERHOLD, EVT_TOUCHMOVE,
-                     EVT_TOUCHLONG, EVT_TOUCHHOLD})
+                     EVT_POINTERDRAG})
         handle_pointer(type, 30, 30);
     EXPECT_FALSE(lmqdesk::close_app_called());
     EXPECT_TRUE(lmqdesk::transcript().empty());
     // Moves and holds do not end a gesture.
     handle_pointer(EVT_TOUCHDOWN, 30, 30);
-    handle_pointer(EVT_TOUCHHOLD, 30, 30);
+    handle_pointer(EVT_POINTERHOLD, 30, 30);
     handle_pointer(EVT_TOUCHUP, 31, 31);
     EXPECT_TRUE(lmqdesk::close_app_called());
 }

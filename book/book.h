@@ -12,13 +12,6 @@
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 
-// Cached pages are released through the page-buffer spare, so the next page decoded reuses
-// the block of the page just dropped.
-struct FreeBitmap {
-    void operator()(ibitmap *bm) const { recycle_ibitmap(bm); }
-};
-using BitmapPtr = std::unique_ptr<ibitmap, FreeBitmap>;
-
 enum class BookKind { none, tar_gzip, tar_bzip2, zip, rar, sevenzip };
 
 struct Book {

@@ -9,7 +9,9 @@
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/natural_order.h"
+#include "book/tar_unpack.h"
 #include "image/image_type.h"
+#include "platform/inkview.h"
 
 namespace {
 
@@ -40,7 +42,15 @@ bool has_picture_signature(const char *path) {
 void scan_folder_book(const std::string &folder_in, const std::string &name) {
     std::string folder = folder_in;
     if (g_book.kind == BookKind::tar_gzip || g_book.kind == BookKind::tar_bzip2) {
-        if (!unpack_archive(folder, name)) return;
+        const UnpackResult unpacked = unpack_archive(folder, name);
+        if (unpacked.status != UnpackStatus::ok) {
+            const std::string text =
+                std::string(GetLangText(unpacked.message_key)) + ": " + unpacked.detail;
+            Message(ICON_ERROR, GetLangText("@Program_name"), text.c_str(), unpacked.show_ms);
+            CloseApp();
+            return;
+        }
+        folder = unpacked.folder;
     }
 
     char *roots[] = {folder.data(), nullptr};

@@ -29,8 +29,6 @@ constexpr Signature kSignatures[] = {
 
 constexpr const char *kImageExtensions[] = {"bmp", "png", "jpg", "jpeg", "tif", "tiff", "gif"};
 
-constexpr size_t kHeaderBytes = 8;
-
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 } // namespace
@@ -47,18 +45,18 @@ ImageType detect_file_image_type(const std::string &path) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return kImageUnknown;
     struct stat st;
-    unsigned char header[kHeaderBytes];
+    unsigned char header[kImageHeaderBytes];
     size_t got = 0;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        while (got < kHeaderBytes) {
-            ssize_t n = read(fd, header + got, kHeaderBytes - got);
+        while (got < kImageHeaderBytes) {
+            ssize_t n = read(fd, header + got, kImageHeaderBytes - got);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += size_t(n);
         }
     }
     close(fd);
-    return got < kHeaderBytes ? kImageUnknown : detect_image_type(header, kHeaderBytes);
+    return got < kImageHeaderBytes ? kImageUnknown : detect_image_type(header, kImageHeaderBytes);
 }
 
 bool ends_with_nocase(const std::string &name, const std::string &suffix) {

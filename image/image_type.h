@@ -4,8 +4,17 @@
 #include <cstddef>
 #include <string>
 
-enum ImageType { kImageUnknown = 0, kImageGif = 1, kImageTiff = 2, kImageJpeg = 3,
-                 kImagePng = 4, kImageBmp = 5 };
+enum ImageType {
+    kImageUnknown = 0,
+    kImageGif = 1,
+    kImageTiff = 2,
+    kImageJpeg = 3,
+    kImagePng = 4,
+    kImageBmp = 5
+};
+
+// Bytes of the longest signature: content shorter than this is never a picture.
+inline constexpr size_t kImageHeaderBytes = 8;
 
 // header: the first 8 bytes of a file (shorter is read as far as given; unknown beyond).
 ImageType detect_image_type(const unsigned char *header, size_t length = 8);

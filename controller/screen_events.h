@@ -5,5 +5,6 @@
 // shown again; a book that cannot be shown ends the application.
 void show_event();
 void orientation_event(int code);
-// The book's first page, full screen, left as the device's cover picture.
+// The book's first page, full screen, left as the device's cover picture (the last book's
+// cover stays when a book was asked for and did not open).
 void save_cover_picture();

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <unistd.h>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "app/book_state.h"
-#include "app/settings.h"
+#include "controller/apply_settings.h"
 #include "book/book.h"
 #include "book/tar_unpack.h"
 #include "controller/app_state.h"

@@ -1,6 +1,6 @@
 #include "controller/app_state.h"
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "platform/inkview.h"
 
 AppState g_app;

@@ -1,8 +1,8 @@
 // What happens after an edit in either configuration editor. The system editor takes the
 // values that apply at once (the others serve the next start) and saves the configuration
 // once the save folder exists; the display editor applies its four indices to the open book.
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "settings/current_settings.h"
+#include "controller/apply_settings.h"
 #include "controller/menu_commands.h"
 #include "controller/show_page.h"
 #include "image/ibitmap.h"

@@ -1,7 +1,7 @@
 // Screen orientation and the layout mode's fit code.
 #include "controller/layout.h"
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "controller/app_state.h"
 #include "platform/log.h"
 #include "platform/inkview.h"

@@ -2,7 +2,7 @@
 // hands the reading over to it.
 #include "controller/next_archive.h"
 
-#include "app/settings.h"
+#include "controller/apply_settings.h"
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"
 #include "platform/device_paths.h"

@@ -2,7 +2,7 @@
 // rebuilt from its pages and its page is shown (or the outcome of the request for it).
 #include "controller/open_book.h"
 
-#include "app/settings.h"
+#include "controller/apply_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
 #include "controller/page_dialogs.h"

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
 #include "controller/layout.h"

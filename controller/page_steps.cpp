@@ -3,7 +3,7 @@
 // turning and the offer of the next archive at the end of the last page.
 #include "controller/page_steps.h"
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
 #include "controller/next_archive.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "settings/current_settings.h"
+#include "controller/apply_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
 #include "controller/layout.h"

@@ -3,7 +3,7 @@
 // here, the only place that decides so for a page.
 #include "controller/show_page.h"
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "controller/app_state.h"
 #include "controller/layout.h"
 #include "controller/password.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "controller/app_state.h"
 #include "controller/layout.h"
 #include "controller/menu_commands.h"

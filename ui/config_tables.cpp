@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "platform/devcaps.h"
 #include "platform/inkview.h"
 #include "settings/settings_table.h"

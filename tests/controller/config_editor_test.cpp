@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
 #include "controller/menu_commands.h"

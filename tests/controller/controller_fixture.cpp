@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
 #include "platform/devcaps.h"

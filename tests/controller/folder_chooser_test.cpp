@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"

@@ -1,7 +1,7 @@
 // The series of archives: the next archive of the folder is offered at the end of a book.
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"

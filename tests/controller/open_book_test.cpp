@@ -1,7 +1,7 @@
 // Opening a file named on the command line or picked in the chooser.
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
 #include "controller/open_book.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
 #include "controller/show_page.h"

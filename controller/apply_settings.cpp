@@ -1,7 +1,9 @@
-#include "app/app_state.h"
-#include "controller/app_state.h"
-#include "app/settings.h"
+// The settings values copied into the records of the view, the book and the application state.
+#include "controller/apply_settings.h"
+
 #include "book/book.h"
+#include "controller/app_state.h"
+#include "settings/current_settings.h"
 #include "view/page_view.h"
 #include "view/stepping.h"
 

@@ -1,10 +1,10 @@
 // The open book's state gathered into its per-book record and a record read applied back, the
 // display settings applied to the book, and the hand-over of the previous archive.
-#include "app/settings.h"
+#include "controller/apply_settings.h"
 
 #include <string>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "controller/app_state.h"
 #include "controller/layout.h"
 #include "controller/menu_commands.h"

@@ -167,9 +167,10 @@ ExtractResult ZipHandler::read_stream(const zip_stat_t &st, zip_uint16_t method)
         zip_fclose(entry);
         return extract_failure(ReadStatus::refused, "no memory for ZIP entry " + name);
     }
-    // An encrypted entry's CRC, which tells a wrong key that passed the opening check, is
-    // compared only on a read past the end of the data.
-    if (!failed && method != ZIP_EM_NONE) {
+    // libzip compares the CRC only on a read past the end of the data: without it a damaged
+    // stored entry would pass as a picture, and an encrypted one opened with a wrong key that
+    // passed the opening check would pass as one.
+    if (!failed) {
         unsigned char probe;
         if (zip_fread(entry, &probe, 1) < 0) failed = true;
     }

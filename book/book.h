@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct Book {
     // it) while this is set; the controller clears it while it asks for a password, so that a
     // page extracted with a wrong password is tried again once the password is given.
     bool blank_for_damaged = true;
+    // The pages whose last load gave the blank page in place of the picture.
+    std::set<int> blank_pages;
 };
 
 extern Book g_book;
@@ -94,6 +97,8 @@ std::string page_file(int index);
 ExtractResult page_bytes(int index);
 PageStatus page_status(ReadStatus status);
 PageLoad load_page(int index);
+// Whether the page's last load could not show it and gave the blank page instead.
+bool page_shown_blank(int index);
 PageAnswer current_page();
 PageAnswer turn_next();
 PageAnswer turn_previous();

@@ -53,6 +53,7 @@ BookOpening open_with_reader(const std::string &folder, const std::string &name)
                      });
     g_book.entries = std::move(opened.entries);
     g_book.pages.clear();
+    g_book.blank_pages.clear();
     for (const ArchiveEntry &entry : g_book.entries) g_book.pages.push_back(entry.name);
     g_book.base_folder = folder;
     g_book.current = g_book.pages.empty() ? -1 : 0;

@@ -245,10 +245,10 @@ TEST_F(BadFiles, EntriesNamedToEscapeStayInTheOutputFolder) {
 TEST_F(BadFiles, DecompressionBombsAreNotUnpackedPastThePageLimit) {
     const std::string jpeg_start("\xFF\xD8\xFF\xE0", 4);
     const std::vector<BadCase> cases = {
-        // 1 GiB of zeros behind a JPEG signature, about 1 MB packed.
+        // 1 GiB of zeros behind a JPEG signature, about 1 MB packed: refused, shown blank.
         {"bomb.cbz",
          [&](const std::string &path) { write_zip_bomb(path, "page.jpg", jpeg_start, 1ull << 30); },
-         kNothing, "over the page limit"},
+         kBlank, "over the page limit"},
         // The same stream under a size header of 4000 bytes: no more than that is written.
         {"liar.cbz",
          [&](const std::string &path) {

@@ -36,9 +36,11 @@ struct PageLoad {
 };
 
 // What became of filling the book. not_opened: the book stays as it was; cannot_unpack: a
-// compressed TAR book could not be unpacked, which ends the run. The text for the reader, when
-// there is one: the translation of message_key (if any) and ": ", then message, for show_ms.
-enum class OpenStatus { ok, not_opened, cannot_unpack };
+// compressed TAR book could not be unpacked, which ends the run; needs_password: the archive
+// cannot even be listed without a (different) password, open_again tries the reader's
+// password. The text for the reader, when there is one: the translation of message_key (if
+// any) and ": ", then message, for show_ms.
+enum class OpenStatus { ok, not_opened, cannot_unpack, needs_password };
 struct BookOpening {
     OpenStatus status = OpenStatus::ok;
     const char *message_key = nullptr;
@@ -60,6 +62,8 @@ struct Book {
     bool unpack_in_tmp = false;
     bool list_rar_by_content = false; // RAR books listed by their entries' first bytes
     std::unique_ptr<ArchiveHandler> reader;
+    // The archive whose opening asked for a password (empty when none), for open_again.
+    std::string locked_folder, locked_name;
     // The folder this run unpacked a compressed TAR book into (empty when none); only this
     // folder is ever removed at exit.
     std::string unpack_folder;
@@ -86,6 +90,9 @@ bool is_archive(const std::string &path);
 bool has_archive_ending(const std::string &name);
 BookOpening open_in_folder(const std::string &folder, const std::string &name);
 BookOpening open_with_reader(const std::string &folder, const std::string &name);
+// Opens the archive whose opening answered needs_password again, with the password set on its
+// reader since.
+BookOpening open_again();
 
 // ---- Page list of a folder book (the folder walk)
 BookOpening scan_folder_book(const std::string &folder, const std::string &name);

@@ -9,6 +9,7 @@
 
 #include "book/book.h"
 #include "controller/app_state.h"
+#include "controller/open_book.h"
 #include "controller/show_page.h"
 #include "platform/inkview.h"
 #include "ui/keyboard_buffer.h"
@@ -34,7 +35,10 @@ void password_entered(char *text) {
     }
     wipe_text(text, std::strlen(text));
     wipe_keyboard_buffer();
-    show_current_page(); // extracts the page again, with the password
+    if (!g_book.locked_name.empty())
+        open_locked_book(); // an archive that cannot be listed without it
+    else
+        show_current_page(); // extracts the page again, with the password
 }
 
 } // namespace

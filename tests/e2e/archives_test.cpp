@@ -128,10 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
     EachReader, PasswordCycle,
     testing::Values(Encrypted{"locked.cbz", {"zip", "-q", "-P", "right", "OUT"}},
                     Encrypted{"locked.cbr", {"rar", "a", "-inul", "-pright", "OUT"}},
-                    Encrypted{"locked.cb7", {"7z", "a", "-bd", "-pright", "OUT"}}),
+                    Encrypted{"locked.cb7", {"7z", "a", "-bd", "-pright", "OUT"}},
+                    // Nothing listed before the password: the opening itself asks for it.
+                    Encrypted{"headers.cbr", {"rar", "a", "-inul", "-hpright", "OUT"}},
+                    Encrypted{"headers.cb7", {"7z", "a", "-bd", "-pright", "-mhe=on", "OUT"}},
+                    Encrypted{"aes.cbz", {"7z", "a", "-bd", "-tzip", "-mem=AES256", "-pright",
+                                          "OUT"}}),
     [](const testing::TestParamInfo<Encrypted> &info) {
         std::string n = info.param.name;
-        return n.substr(n.find('.') + 1);
+        n[n.find('.')] = '_';
+        return n;
     });
 
 } // namespace

@@ -202,11 +202,15 @@ TEST_F(BookDialogs, PasswordKeyboardOpensOnceAndIsNeverLogged) {
     // A page number typed before must not be offered as the password.
     std::strcpy(keyboard_buffer(), "42");
     g_app.password_prompt_armed = true;
+    g_app.infile = "/mnt/ext1/Comics/Locked one.cbr";
     mark();
     ask_password();
     ask_password(); // a second request while the keyboard is open
     EXPECT_EQ(count_since_mark("OpenKeyboard"), 1);
-    EXPECT_EQ(first_since_mark("OpenKeyboard"), "OpenKeyboard \"@Password\" \"\" 1024 256");
+    // The title names the book that asks.
+    EXPECT_EQ(first_since_mark("OpenKeyboard"),
+              "OpenKeyboard \"" + std::string(GetLangText("@Password")) +
+                  " Locked one.cbr\" \"\" 1024 256");
     EXPECT_FALSE(g_app.password_prompt_armed);
 
     ASSERT_TRUE(answer("text s3cr3t-pass"));
@@ -222,6 +226,7 @@ TEST_F(BookDialogs, PasswordKeyboardOpensOnceAndIsNeverLogged) {
     ask_password();
     ASSERT_TRUE(answer("cancel"));
     EXPECT_EQ(count_since_mark("CloseApp"), 1);
+    g_app.infile.clear();
 }
 
 TEST_F(BookDialogs, PageInformation) {

@@ -127,18 +127,20 @@ protected:
     }
 };
 
-TEST_F(BookDialogs, GoToPageLimitsTheNumber) {
+TEST_F(BookDialogs, GoToPageRefusesANumberOutsideTheBook) {
     struct Case {
         const char *typed;
-        int expected_index;
+        int expected_index; // 20: refused, the page stays
     };
-    const Case cases[] = {{"250", 99}, {"50", 49}, {"0", 0}, {"-3", 0}, {"abc", 0}, {"7th", 6},
-                          {"100", 99}};
+    const Case cases[] = {{"250", 20}, {"50", 49}, {"0", 20}, {"-3", 20}, {"abc", 20},
+                          {"7th", 6}, {"100", 99}, {"101", 20}, {"1", 0}};
     for (const auto &c : cases) {
         turn_to(20);
         ask_page_number();
+        mark();
         ASSERT_TRUE(answer(std::string("text ") + c.typed)) << c.typed;
         EXPECT_EQ(g_book.current, c.expected_index) << c.typed;
+        EXPECT_EQ(count_since_mark("Message"), c.expected_index == 20 ? 1 : 0) << c.typed;
     }
     // The entry is prefilled with the current page number.
     turn_to(41);

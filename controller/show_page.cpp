@@ -33,7 +33,7 @@ SharedPage settle(const PageAnswer &answer) {
 
 StatusFacts status_facts() {
     StatusFacts facts;
-    facts.shown = g_settings.do_draw_panel;
+    facts.shown = g_settings.status_bar_shown;
     facts.fine_updates = g_settings.do_fine_update;
     facts.touch_nav_off = !g_settings.touch_nav;
     facts.current = g_book.current;
@@ -53,7 +53,7 @@ std::string status_text() { return status_text(status_facts()); }
 void show_current_page() { show_page(settle(current_page())); }
 
 void show_page(SharedPage image) {
-    SetPanelType(g_settings.do_draw_panel ? 1 : 0);
+    SetPanelType(g_settings.status_bar_shown ? 1 : 0);
     // A different image means the one in the view is finished with: the view lets go of it
     // first, so that the rotation's re-fit sees no page, as for a view just started.
     if (image != g_view.page) clear_page();
@@ -72,7 +72,7 @@ void show_page(SharedPage image) {
     redraw();
     if (neighbours_ready()) return;
     if (prefetch_neighbours() == PageStatus::needs_password) password_needed();
-    if (g_settings.do_draw_panel) {
+    if (g_settings.status_bar_shown) {
         draw_status_bar(nullptr);
         PartialUpdate(0, usable_height(), ScreenWidth(), PanelHeight());
     }

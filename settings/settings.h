@@ -21,7 +21,7 @@ struct Settings {
     // From the global configuration.
     LayoutMode layout_mode = LayoutMode::fit_default;
     bool do_fine_update = false;
-    bool do_draw_panel = true; // the status bar is shown
+    bool status_bar_shown = true; // key "do_draw_panel"
     bool crop_margins = false;
     int margin_size = 4; // pixels: 2, 4 or 8
     bool do_reset_last_page = true;

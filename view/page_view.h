@@ -27,11 +27,9 @@ inline int16_t to_int16(int v) {
 // The largest size on screen a page may take on an axis.
 inline constexpr int kMaxPageRectSide = 32767;
 
+// A rectangle in 16-bit coordinates: the screen area, the page on screen, a comic panel in
+// page pixels.
 struct Rect16 {
-    int16_t x = 0, y = 0, w = 0, h = 0;
-};
-
-struct PanelRect {
     int16_t x = 0, y = 0, w = 0, h = 0;
 };
 
@@ -84,7 +82,7 @@ struct PageView {
     int margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
     int margin_size = 4;
     int margin_threshold = 2;
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     int current_panel = 0;
     uint8_t background_threshold = 220;
     std::vector<uint8_t> fill_mask; // only while detect_panels runs

@@ -67,7 +67,7 @@ void draw_view() {
     if (!v.panel_mode || v.current_panel < 0 ||
         v.current_panel >= static_cast<int>(v.panels.size()))
         return;
-    const PanelRect &p = v.panels[static_cast<size_t>(v.current_panel)];
+    const Rect16 &p = v.panels[static_cast<size_t>(v.current_panel)];
     const int left = trunc_to_int(p.x * v.scale) + r.x - 1;
     const int right = trunc_to_int((p.x + p.w) * v.scale) + r.x + 1;
     const int top = trunc_to_int(p.y * v.scale) + r.y - 1;

@@ -186,7 +186,7 @@ TEST_F(ConfigEdit, OnlyItsKeysTakeEffect) {
     // Serve the next start only.
     EXPECT_EQ(g_settings.layout_mode, LayoutMode::fit_page);
     EXPECT_EQ(g_view.fit_mode, fit_before);
-    EXPECT_TRUE(g_settings.do_draw_panel);
+    EXPECT_TRUE(g_settings.status_bar_shown);
     EXPECT_EQ(g_view.reading_direction, kDirRight);
     // At once.
     EXPECT_DOUBLE_EQ(g_view.step, 0.4);

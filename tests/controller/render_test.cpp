@@ -221,7 +221,7 @@ TEST_F(RenderTest, ShowingAPagePaintsItThenLoadsTheNeighboursThenTheMap) {
 }
 
 TEST_F(RenderTest, WithoutTheStatusBarNothingIsDrawnIntoIt) {
-    g_settings.do_draw_panel = false;
+    g_settings.status_bar_shown = false;
     viewtest::open_cached_book(5, 1, 1200, 1500);
     g_book.next_bitmap.reset();
     clear_page();
@@ -234,7 +234,7 @@ TEST_F(RenderTest, WithoutTheStatusBarNothingIsDrawnIntoIt) {
 
 TEST_F(RenderTest, TheCurrentPanelIsFramedOutsideItsEdges) {
     viewtest::open_cached_book(1, 0, 1200, 1500); // scale 0.5 at 0, 0
-    g_view.panels = {PanelRect{11, 21, 100, 51}, PanelRect{300, 300, 200, 200}};
+    g_view.panels = {Rect16{11, 21, 100, 51}, Rect16{300, 300, 200, 200}};
     g_view.current_panel = 0;
     g_view.panel_mode = true;
     scroll_by(0, 0);

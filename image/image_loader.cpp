@@ -39,6 +39,10 @@ DecodeResult decode_by_type(std::span<const uint8_t> bytes) {
         return decode_png(bytes);
     case kImageBmp:
         return decode_bmp(bytes);
+    case kImageWebp:
+        return decode_webp(bytes);
+    case kImageAvif:
+        return decode_avif(bytes);
     default:
         return blank_page();
     }

@@ -152,7 +152,9 @@ TEST(DecoderMemory, RarEntriesOverTheLimitAreRefusedAlsoOnTheWayInASolidArchive)
         auto reader = make_archive_handler(ArchiveFormat::rar);
         OpenResult opened = reader->open(path);
         EXPECT_EQ(archtest::extract_named(*reader, opened, "01.jpg"), pages[0].data);
-        if (!solid) EXPECT_EQ(archtest::extract_named(*reader, opened, "03.jpg"), pages[2].data);
+        if (!solid) {
+            EXPECT_EQ(archtest::extract_named(*reader, opened, "03.jpg"), pages[2].data);
+        }
     }
 }
 

@@ -35,7 +35,8 @@ int run_with_little_room(const std::function<int()> &body) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        const rlimit limit = {address_space_bytes() + kRoomBytes, address_space_bytes() + kRoomBytes};
+        const rlim_t room = static_cast<rlim_t>(address_space_bytes() + kRoomBytes);
+        const rlimit limit = {room, room};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(90);
         _exit(body());
     }

@@ -31,10 +31,10 @@ bool is_walked_file(const FTSENT *entry) {
 }
 
 bool has_picture_signature(const char *path) {
-    unsigned char header[8];
-    if (read_file_start(path, header, sizeof header) != static_cast<long>(sizeof header))
-        return false;
-    return detect_image_type(header, sizeof header) != kImageUnknown;
+    unsigned char header[kImageProbeBytes];
+    const long got = read_file_start(path, header, sizeof header);
+    if (got < static_cast<long>(kImageHeaderBytes)) return false;
+    return detect_image_type(header, static_cast<size_t>(got)) != kImageUnknown;
 }
 
 } // namespace

@@ -12,21 +12,16 @@
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 
-// Cached pages are released through the page-buffer spare, so the next page decoded reuses
-// the block of the page just dropped.
-struct FreeBitmap {
-    void operator()(ibitmap *bm) const { recycle_ibitmap(bm); }
-};
-using BitmapPtr = std::unique_ptr<ibitmap, FreeBitmap>;
-
 enum class BookKind { none, tar_gzip, tar_bzip2, zip, rar, sevenzip };
 
 struct Book {
     BitmapPtr previous_bitmap;
     BitmapPtr current_bitmap;
     BitmapPtr next_bitmap;
-    std::string base_folder; // always ends with "/"; the extraction folder for reader books
+    std::string base_folder; // always ends with "/"; the archive's folder for reader books
     std::vector<std::string> pages;
+    // Reader books: the archive entry of every page, in the order of pages.
+    std::vector<ArchiveEntry> entries;
     int current = -1;
     AdjustmentTable adjustments;
     BookKind kind = BookKind::none;
@@ -48,6 +43,8 @@ bool is_reader_kind(BookKind kind);
 // ---- Opening (kinds, files, folders)
 BookKind archive_kind(const std::string &path);
 bool is_archive(const std::string &path);
+// Whether a name ends like an archive of any kind (no file is read).
+bool has_archive_ending(const std::string &name);
 // Opens g_app.infile; false when it is neither an archive nor a picture name.
 bool open_book_file();
 void open_book_folder(const std::string &path);
@@ -58,7 +55,11 @@ void open_with_reader(const std::string &folder, const std::string &name);
 void scan_folder_book(const std::string &folder, const std::string &name);
 
 // ---- Page loading and the page cache (bitmaps are borrowed; valid until the next call)
+// The file of a page of a folder book; empty for reader books, whose pages are no files.
 std::string page_file(int index);
+// The bytes of a page: a reader book's entry extracted, a folder book's file read. A page
+// that needs a password opens the password keyboard (once) before it answers.
+ExtractResult page_bytes(int index);
 BitmapPtr load_page(int index);
 ibitmap *current_page_image();
 ibitmap *turn_next();
@@ -70,15 +71,10 @@ void drop_cached_pages();
 std::string page_path(int index);
 std::string page_name(int index);
 void set_reader_password(const std::string &text);
-// Copies the current page's file into folder; 0 on success. written_name receives the file
+// Writes the current page's bytes into a new file in folder; 0 on success. written_name receives the file
 // name actually created there (an earlier copy is never replaced).
 int copy_page_to_folder(const std::string &folder, std::string *written_name = nullptr);
 // Rebuilds the adjustment table; when a level changed the cache is dropped and the current
 // page reloaded at once.
 void set_adjustments(int brightness, int contrast, double gamma);
 
-// ---- Compressed TAR archives
-// folder (ending with "/") and name locate the archive; on return folder is the unpack folder.
-// false when unpacking failed (the message was shown and the application asked to close).
-bool unpack_archive(std::string &folder, const std::string &name);
-void remove_unpack_folder();

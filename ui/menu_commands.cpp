@@ -7,7 +7,9 @@
 #include "platform/devcaps.h"
 #include "app/layout.h"
 #include "book/book.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
+#include "settings/global_settings.h"
 #include "ui/config_editor.h"
 #include "ui/dialogs.h"
 #include "ui/menus.h"
@@ -25,15 +27,16 @@ void show_current_page() { show_page(current_page_image()); }
 constexpr uint8_t kShadeThresholds[] = {220, 168, 127};
 
 void copy_current_page() {
-    if (!g_settings.save_dir) return; // the save folder could not be created
+    if (!g_settings.save_dir) return; // the configured folder could not be created
     const std::string folder = *g_settings.save_dir;
+    if (make_folders(folder) != 0) return;
     std::string written;
     if (copy_page_to_folder(folder, &written) != 0) return;
     // Name the copy as it was written: an earlier copy of the same name is never replaced,
     // so the new one may carry a counter.
     std::string text = GetLangText("@Scrn_saved");
     text += " ";
-    text += folder;
+    text += path_on_device(folder);
     text += "/";
     text += written;
     Message(ICON_INFORMATION, GetLangText("@Program_name"), text.c_str(), 3000);
@@ -59,8 +62,9 @@ void menu_command(int command) {
     case kCmdFitWidth:
     case kCmdFullSize:
     case kCmdFitDouble:
-        if (command - kCmdFitDefault != g_settings.layout_mode) {
-            g_settings.layout_mode = command - kCmdFitDefault;
+        if (auto mode = layout_mode_from_int(command - kCmdFitDefault);
+            mode && *mode != g_settings.layout_mode) {
+            g_settings.layout_mode = *mode;
             apply_layout_mode();
             show_current_page();
         }

@@ -19,7 +19,6 @@ namespace {
 constexpr size_t kStatusTextSize = 64; // at most 63 characters are kept
 constexpr int kNoPercent = -1;
 constexpr int kMessageMs = 3000;
-constexpr int kLayoutFitDouble = 6; // "@Fit_double": never rotated automatically
 
 void append_marker(char *text, const char *marker) {
     const size_t used = std::strlen(text);
@@ -124,7 +123,7 @@ void show_page(const ibitmap *image) {
         return;
     }
     if (g_settings.autorot != 0 && page_changed(image, false) &&
-        g_settings.layout_mode != kLayoutFitDouble && rotation_allowed())
+        g_settings.layout_mode != LayoutMode::fit_double && rotation_allowed())
         set_orientation(orientation_for(image));
     set_page(image);
     redraw();

@@ -1,4 +1,5 @@
 // The configuration editors: both item layouts, the icons, and what an edit takes effect on.
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "book/book.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
+#include "settings/settings_table.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/config_editor.h"
@@ -29,6 +31,11 @@ const char *const kSystemKeys[] = {
     "check_rar_images", "save_dir",       "step_percentage",    "do_reset_last_page",
     "do_start_next_archive", "open_orientation", "autorot",     "touch_nav",
     "readdir_idx",    "log_dir_idx"};
+// What the viewer acts on when the key is not saved: "Open at beginning" (12) and "Ask to
+// open next archive" (13) are on.
+const char *const kSystemDefaults[] = {
+    nullptr, "0", "0", "1", "0", "1", nullptr, "0", "0", "/mnt/ext1/lmq-saved-images", "75",
+    "1",     "1", "0", "0", "1", "0", "0"};
 constexpr int kSystemItems = 18;
 
 template <typename Item> void check_system_table(const Item *t, bool hints) {
@@ -43,6 +50,7 @@ template <typename Item> void check_system_table(const Item *t, bool hints) {
         }
         ASSERT_NE(t[i].name, nullptr);
         EXPECT_STREQ(t[i].name, kSystemKeys[i]);
+        EXPECT_STREQ(t[i].deflt, kSystemDefaults[i]);
         EXPECT_EQ(t[i].icon, item_icon());
         int n = 0;
         while (t[i].variant && t[i].variant[n]) ++n;
@@ -74,7 +82,10 @@ TEST(ConfigTables, BothLayouts) {
 
     auto *display = static_cast<const iconfigedit *>(display_config_items_8());
     const char *keys[] = {"brightness", "contrast", "gamma", "depth"};
-    const char *defaults[] = {"0", "0", "1.0", "8"};
+    // A choice item's value is an index: the defaults are the indices of the texts "0", "0",
+    // "1.0" and "8", the values the viewer starts a book with.
+    const char *defaults[] = {"4", "4", "5", "1"};
+    const char *default_texts[] = {"0", "0", "1.0", "8"};
     const int counts[] = {9, 9, 10, 3};
     for (int i = 0; i < 4; ++i) {
         EXPECT_STREQ(display[i].name, keys[i]);
@@ -82,6 +93,7 @@ TEST(ConfigTables, BothLayouts) {
         int n = 0;
         while (display[i].variant[n]) ++n;
         EXPECT_EQ(n, counts[i]);
+        EXPECT_STREQ(display[i].variant[std::atoi(display[i].deflt)], default_texts[i]);
     }
     EXPECT_STREQ(display[2].variant[9], "0.2");
     EXPECT_EQ(display[4].type, 0);
@@ -91,6 +103,36 @@ TEST(ConfigTables, BothLayouts) {
     EXPECT_EQ(system_config_items(), system_config_items(true));
     g_devcaps.has_new_config_struct = false;
     EXPECT_EQ(system_config_items(), system_config_items(false));
+}
+
+// Every row of the settings table is an item of the editor, in its order, with its kind, texts,
+// default and choices; a row added to the table reaches the editor with nothing else to do.
+TEST(ConfigTables, EveryRowOfTheSettingsTableIsAnItemWithItsDefault) {
+    uitest::start_device();
+    auto check = [](const auto &rows, const iconfigedit *t) {
+        size_t i = 0;
+        for (const auto &row : rows) {
+            const EditorRow e = editor_row(row);
+            SCOPED_TRACE(e.text_key);
+            EXPECT_EQ(t[i].type, e.kind);
+            EXPECT_STREQ(t[i].text, GetLangText(e.text_key));
+            if (e.kind != CFG_INFO) {
+                ASSERT_NE(t[i].name, nullptr);
+                EXPECT_STREQ(t[i].name, e.key);
+                EXPECT_EQ(t[i].deflt, e.default_text);
+                size_t n = 0;
+                while (t[i].variant && t[i].variant[n]) {
+                    EXPECT_STREQ(t[i].variant[n], GetLangText(e.choices[n]));
+                    ++n;
+                }
+                EXPECT_EQ(n, e.choices.size());
+            }
+            ++i;
+        }
+        EXPECT_EQ(t[i].type, 0);
+    };
+    check(system_setting_rows(), static_cast<const iconfigedit *>(system_config_items(false)));
+    check(display_setting_rows(), static_cast<const iconfigedit *>(display_config_items_8()));
 }
 
 TEST(ConfigTables, IconsAre55By55FourBit) {
@@ -125,7 +167,7 @@ protected:
 
 TEST_F(ConfigEdit, OnlyItsKeysTakeEffect) {
     iconfig *cfg = g_settings.global_config;
-    g_settings.layout_mode = 1;
+    g_settings.layout_mode = LayoutMode::fit_page;
     const int fit_before = g_view.fit_mode;
     WriteInt(cfg, "layout_mode", 3);
     WriteInt(cfg, "do_draw_panel", 0);
@@ -139,7 +181,7 @@ TEST_F(ConfigEdit, OnlyItsKeysTakeEffect) {
     mark();
     config_changed();
     // Serve the next start only.
-    EXPECT_EQ(g_settings.layout_mode, 1);
+    EXPECT_EQ(g_settings.layout_mode, LayoutMode::fit_page);
     EXPECT_EQ(g_view.fit_mode, fit_before);
     EXPECT_TRUE(g_settings.do_draw_panel);
     EXPECT_EQ(g_view.reading_direction, kDirRight);

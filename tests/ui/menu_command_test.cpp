@@ -53,10 +53,10 @@ TEST_F(MenuCommand, FitModes) {
         {6, 205, 6, -1, false},       // not a command
     };
     for (const auto &c : cases) {
-        g_settings.layout_mode = c.layout_before;
+        g_settings.layout_mode = static_cast<LayoutMode>(c.layout_before);
         int fit_before = g_view.fit_mode;
         EXPECT_EQ(run_redraws(c.command), c.redraws) << c.command;
-        EXPECT_EQ(g_settings.layout_mode, c.layout_after) << c.command;
+        EXPECT_EQ(to_int(g_settings.layout_mode), c.layout_after) << c.command;
         EXPECT_EQ(g_view.fit_mode, c.fit_mode_after < 0 ? fit_before : c.fit_mode_after)
             << c.command;
         EXPECT_EQ(last_menu_command(), c.command);
@@ -170,6 +170,17 @@ TEST_F(MenuCommand, CopyToFolderReportsTheNameWritten) {
     EXPECT_NE(second.find(save + "/001-1.png"), std::string::npos) << second;
 
     g_settings.save_dir.reset(); // the folder could not be created
+    mark();
+    menu_command(1100);
+    EXPECT_EQ(count_since_mark("Message"), 0);
+
+    // The folder is made at the first copy; one that cannot be made takes no copy.
+    g_settings.save_dir = save + "/new/deeper";
+    mark();
+    menu_command(1100);
+    EXPECT_TRUE(lmqtest::file_exists(save + "/new/deeper/001.png"));
+    lmqtest::write_file(save + "/blocker", "a file, not a folder");
+    g_settings.save_dir = save + "/blocker/images";
     mark();
     menu_command(1100);
     EXPECT_EQ(count_since_mark("Message"), 0);

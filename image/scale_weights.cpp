@@ -1,0 +1,93 @@
+// Per-axis weights of the downscale: computed once in floating point from the filter's
+// definition, normalised, then rounded to 14-bit integers with the rounding error given to the
+// largest weight, so the sum is exact.
+#include "image/scale_weights.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double lanczos(double x, int lobes) {
+    x = std::fabs(x);
+    if (x < 1e-9) return 1.0;
+    if (x >= lobes) return 0.0;
+    const double px = kPi * x;
+    return lobes * std::sin(px) * std::sin(px / lobes) / (px * px);
+}
+
+int lobes_of(ScaleFilter f) { return f == ScaleFilter::lanczos2 ? 2 : 3; }
+
+} // namespace
+
+void filter_span(ScaleFilter filter, int src_len, int dst_len, int o, int *lo, int *hi) {
+    const double ratio = static_cast<double>(src_len) / dst_len;
+    double a, b;
+    if (filter == ScaleFilter::area) {
+        a = o * ratio;
+        b = (o + 1) * ratio;
+    } else {
+        const double centre = (o + 0.5) * ratio - 0.5;
+        const double reach = lobes_of(filter) * ratio;
+        a = centre - reach;
+        b = centre + reach + 1.0;
+    }
+    *lo = std::clamp(static_cast<int>(std::floor(a)), 0, src_len);
+    *hi = std::clamp(static_cast<int>(std::ceil(b)), *lo, src_len);
+}
+
+double filter_weight(ScaleFilter filter, int src_len, int dst_len, int o, int i) {
+    const double ratio = static_cast<double>(src_len) / dst_len;
+    if (filter == ScaleFilter::area) {
+        // Share of source pixel [i, i + 1) inside the output's footprint [o, o + 1) x ratio.
+        const double a = std::max(static_cast<double>(i), o * ratio);
+        const double b = std::min(static_cast<double>(i + 1), (o + 1) * ratio);
+        return b > a ? b - a : 0.0;
+    }
+    const double centre = (o + 0.5) * ratio - 0.5;
+    return lanczos((i - centre) / ratio, lobes_of(filter));
+}
+
+bool make_axis_weights(int src_len, int dst_len, ScaleFilter filter, AxisWeights &out) {
+    out = AxisWeights{};
+    if (src_len < 1 || dst_len < 1 || dst_len > src_len) return false;
+    int taps = 1;
+    for (int o = 0; o < dst_len; ++o) {
+        int lo, hi;
+        filter_span(filter, src_len, dst_len, o, &lo, &hi);
+        taps = std::max(taps, hi - lo);
+    }
+    if (static_cast<uint64_t>(taps) * static_cast<uint64_t>(dst_len) > kMaxAxisWeights) return false;
+
+    AxisWeights t;
+    t.taps = taps;
+    t.first.resize(static_cast<size_t>(dst_len));
+    t.weights.assign(static_cast<size_t>(dst_len) * static_cast<size_t>(taps), 0);
+    std::vector<double> w(static_cast<size_t>(taps));
+    for (int o = 0; o < dst_len; ++o) {
+        int lo, hi;
+        filter_span(filter, src_len, dst_len, o, &lo, &hi);
+        // Every output reads `taps` pixels from `first`; near the far edge the window moves
+        // left and the extra leading taps keep weight 0.
+        const int first = std::min(lo, src_len - taps);
+        t.first[static_cast<size_t>(o)] = first;
+        double sum = 0.0;
+        std::fill(w.begin(), w.end(), 0.0);
+        for (int i = lo; i < hi; ++i) {
+            w[static_cast<size_t>(i - first)] = filter_weight(filter, src_len, dst_len, o, i);
+            sum += w[static_cast<size_t>(i - first)];
+        }
+        int16_t *q = &t.weights[static_cast<size_t>(o) * static_cast<size_t>(taps)];
+        int total = 0, largest = 0;
+        for (int k = 0; k < taps; ++k) {
+            q[k] = static_cast<int16_t>(std::lround(w[static_cast<size_t>(k)] / sum * kWeightOne));
+            total += q[k];
+            if (q[k] > q[largest]) largest = k;
+        }
+        q[largest] = static_cast<int16_t>(q[largest] + (kWeightOne - total));
+    }
+    out = std::move(t);
+    return true;
+}

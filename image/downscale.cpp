@@ -108,27 +108,38 @@ using Specialised = std::integer_sequence<int, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11
 } // namespace
 
 DownscaleStatus downscale_into(const ibitmap &src, ibitmap &dst, ScaleFilter filter) {
+    return downscale_part_into(src, dst.width, dst.height, 0, 0, dst, filter);
+}
+
+DownscaleStatus downscale_part_into(const ibitmap &src, int full_w, int full_h, int x, int y,
+                                    ibitmap &dst, ScaleFilter filter) {
     if ((src.depth != 8 && src.depth != 24) || dst.depth != src.depth) return DownscaleStatus::refused;
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1 ||
-        dst.width > src.width || dst.height > src.height)
+    if (src.width < 1 || src.height < 1 || full_w < 1 || full_h < 1 || full_w > src.width ||
+        full_h > src.height || dst.width < 1 || dst.height < 1 || x < 0 || y < 0 ||
+        x > full_w - dst.width || y > full_h - dst.height)
         return DownscaleStatus::refused;
     const int channels = src.depth / 8;
-    const int row_bytes = src.width * channels; // at most 3 x 65535: fits int
     try {
         AxisWeights h, v;
-        if (!make_axis_weights(src.width, dst.width, filter, h) ||
-            !make_axis_weights(src.height, dst.height, filter, v))
+        if (!make_axis_weights(src.width, full_w, filter, h, x, dst.width) ||
+            !make_axis_weights(src.height, full_h, filter, v, y, dst.height))
             return DownscaleStatus::refused;
+        // Only the source columns the outputs read go through the vertical pass (the first
+        // source pixel grows with the output); their offsets become relative to the first.
+        const int col_lo = h.first.front(), col_hi = h.first.back() + h.taps;
+        for (int32_t &f : h.first) f -= col_lo;
+        const int row_bytes = (col_hi - col_lo) * channels; // at most 3 x 65535: fits int
+        const size_t skip = static_cast<size_t>(col_lo) * static_cast<size_t>(channels);
         std::vector<int16_t> mid(static_cast<size_t>(row_bytes));
         std::vector<const uint8_t *> rows(static_cast<size_t>(v.taps));
         const HorizontalPass across = pick_horizontal(h.taps, channels == 3, Specialised{});
         const VerticalPass down = pick_vertical(v.taps, Specialised{});
-        for (int y = 0; y < dst.height; ++y) {
-            const int16_t *w = &v.weights[static_cast<size_t>(y) * static_cast<size_t>(v.taps)];
+        for (int oy = 0; oy < dst.height; ++oy) {
+            const int16_t *w = &v.weights[static_cast<size_t>(oy) * static_cast<size_t>(v.taps)];
             for (int k = 0; k < v.taps; ++k)
-                rows[static_cast<size_t>(k)] = row_of(src, v.first[static_cast<size_t>(y)] + k);
+                rows[static_cast<size_t>(k)] = row_of(src, v.first[static_cast<size_t>(oy)] + k) + skip;
             down(rows.data(), w, v.taps, row_bytes, mid.data());
-            across(mid.data(), h.first.data(), h.weights.data(), h.taps, dst.width, row_of(dst, y));
+            across(mid.data(), h.first.data(), h.weights.data(), h.taps, dst.width, row_of(dst, oy));
         }
     } catch (const std::bad_alloc &) {
         return DownscaleStatus::no_memory;

@@ -42,6 +42,8 @@ struct Settings {
     std::string language = "en";
     int layout_mode = 0;
     bool do_fine_update = false;
+    bool smooth_scaling = true; // pages below full size drawn from the viewer's own filter
+    bool dithering = true;      // and dithered to 16 levels on grey screens
     bool do_draw_panel = true;
     bool do_reset_last_page = true;
     bool do_start_next_archive = true;

@@ -12,6 +12,7 @@
 #include "platform/inkview.h"
 #include "ui/config_editor.h"
 #include "view/page_view.h"
+#include "view/screen_picture.h"
 #include "view/stepping.h"
 
 double step_from_percentage(int percentage) {
@@ -64,6 +65,15 @@ int margin_size_for_index(int index) {
     return index >= 0 && index <= 2 ? 2 << index : 4;
 }
 
+void read_picture_settings(iconfig_s *cfg) {
+    const bool smooth = ReadInt(cfg, "smooth_scaling", 1) != 0;
+    const bool dither = ReadInt(cfg, "dithering", 1) != 0;
+    // Pictures made under the old settings would be drawn again otherwise.
+    if (smooth != g_settings.smooth_scaling || dither != g_settings.dithering) forget_screen_pictures();
+    g_settings.smooth_scaling = smooth;
+    g_settings.dithering = dither;
+}
+
 void read_global_settings() {
     g_settings.language = ReadString(GetGlobalConfig(), "language", "en");
 
@@ -73,6 +83,7 @@ void read_global_settings() {
 
     g_settings.layout_mode = ReadInt(cfg, "layout_mode", 0);
     g_settings.do_fine_update = ReadInt(cfg, "do_fine_update", 0) != 0;
+    read_picture_settings(cfg);
     int panel = ReadInt(cfg, "do_draw_panel", 1);
     g_settings.do_draw_panel = panel != 0;
     SetPanelType(g_settings.do_draw_panel ? 1 : 0);

@@ -21,6 +21,9 @@ void hand_over_to_next_archive(const std::string &next_path);
 double step_from_percentage(int percentage);
 // "margin_size_idx" 0, 1, 2 give 2, 4, 8 pixels; any other index gives the default 4.
 int margin_size_for_index(int index);
+// "smooth_scaling" and "dithering" of the global configuration (both on when missing); when
+// either changes, the screen pictures made under the old values are dropped.
+void read_picture_settings(iconfig_s *cfg);
 // "log_dir_idx": 0 none, 1 device memory, 2 memory card (any other value: none).
 void choose_log_folder(int index);
 // "save_dir" read from cfg and created; g_settings.save_dir holds it (as a host path) or none.

@@ -45,6 +45,7 @@ void config_changed() {
         g_app.orientation_choice = orientation;
     }
     g_settings.touch_nav = ReadInt(cfg, "touch_nav", 1) != 0;
+    read_picture_settings(cfg);
 
     // The configured folder is a device path; on the desktop it lives under the device root.
     const std::string host = device_path(save_dir);

@@ -33,6 +33,8 @@ std::vector<ItemRow> system_rows() {
          {"@Fit_default", "@Fit_page", "@Fit_height", "@Fit_width", "@Full_size",
           "@Custom_zoom", "@Fit_double"}},
         {CFG_INDEX, "@Fine_update", "@Fine_update_hint", "do_fine_update", "0", kOffOn},
+        {CFG_INDEX, "@Smooth_scaling", "@Smooth_scaling_hint", "smooth_scaling", "1", kOffOn},
+        {CFG_INDEX, "@Dithering", "@Dithering_hint", "dithering", "1", kOffOn},
         {CFG_INDEX, "@Show_status_bar", "@Status_bar_hint", "do_draw_panel", "1", kOffOn},
         {CFG_INDEX, "@Crop_margins", nullptr, "do_crop_margins", "0", kOffOn},
         {CFG_INDEX, "@Crop_margin_size", nullptr, "margin_size_idx", "1",

@@ -14,10 +14,13 @@
 #include "platform/log.h"
 #include "platform/optional_functions.h"
 #include "app/settings.h"
+#include "settings/display_settings.h"
+#include "settings/global_settings.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
+#include "ui/config_editor.h"
 #include "ui/dialogs.h"
 #include "ui/menus.h"
 #include "ui/translations.h"
@@ -28,28 +31,19 @@
 
 namespace {
 
-void set_display_defaults() {
-    g_settings.brightness_idx = 4;
-    g_settings.contrast_idx = 4;
-    g_settings.gamma_idx = 5;
-    if (g_devcaps.max_screen_depth == 4) g_settings.depth_idx = 0;
-    else if (g_devcaps.max_screen_depth == 24) g_settings.depth_idx = 2;
-    else g_settings.depth_idx = 1;
-    set_max_depth(std::atoi(display_lists::kDepth[g_settings.depth_idx]));
-}
-
 void on_init() {
     g_app.saved_orientation = GetOrientation();
-    g_view.step = 0.75;
     g_app.password_prompt_armed = true;
     g_app.pointer_action = 0;
     g_app.custom_layout_pending = false;
 
     look_up_optional_functions();
     probe_devcaps();
-    read_global_settings();
+    read_global_settings(g_settings, system_config_items());
+    apply_settings(g_settings, SettingsMoment::start_up);
     dump_devcaps();
-    set_display_defaults();
+    set_display_defaults(g_settings, g_devcaps.max_screen_depth);
+    set_max_depth(display_depth_bits(g_settings));
     register_translations();
     apply_layout_mode();
     set_screen_area(0, 0, ScreenWidth(), usable_height());
@@ -273,13 +267,8 @@ void on_exit() {
     write_book_settings();
     save_book_state();
     save_cover_picture();
-    if (g_settings.display_config) {
-        CloseConfig(g_settings.display_config);
-        g_settings.display_config = nullptr;
-    }
     // Also when no book opened in this run: the file exists only while the viewer runs.
-    std::string dispcfg = device_path(paths::kDisplayConfig);
-    unlink(dispcfg.c_str());
+    close_display_config(g_settings);
     if (g_app.infile_is_archive) remove_unpack_folder();
     free_contents_table();
     release_page();

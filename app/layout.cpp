@@ -6,24 +6,22 @@
 #include "platform/inkview.h"
 #include "view/page_view.h"
 
-int fit_code_for_layout(int layout_mode, bool portrait) {
-    switch (layout_mode) {
-    case 0: return portrait ? kFitPage : kFitWidth;
-    case 1: return kFitPage;
-    case 2: return kFitHeight;
-    case 3: return kFitWidth;
-    case 4: return kFitActual;
-    case 5: return kFitCustom;
-    case 6: return portrait ? kFitHeight : kFitWidth;
-    default: return -1;
+int fit_code_for_layout(LayoutMode mode, bool portrait) {
+    switch (mode) {
+    case LayoutMode::fit_default: return portrait ? kFitPage : kFitWidth;
+    case LayoutMode::fit_page: return kFitPage;
+    case LayoutMode::fit_height: return kFitHeight;
+    case LayoutMode::fit_width: return kFitWidth;
+    case LayoutMode::full_size: return kFitActual;
+    case LayoutMode::custom_zoom: return kFitCustom;
+    case LayoutMode::fit_double: return portrait ? kFitHeight : kFitWidth;
     }
+    return kFitPage;
 }
 
 void apply_layout_mode() {
     int o = GetOrientation();
-    int code = fit_code_for_layout(g_settings.layout_mode, o == 0 || o == 3);
-    if (code < 0) return;
-    g_view.fit_mode = code;
+    g_view.fit_mode = fit_code_for_layout(g_settings.layout_mode, o == 0 || o == 3);
     compute_fit_scale();
 }
 

@@ -1,40 +1,43 @@
-// The parts every archive reader shares: the base class's clean-up, the reader for a kind and
-// the message that all readers show on failure.
+// The parts every archive reader shares: the password's wiping and the reader for a kind.
 #include "archive/archive_handler.h"
-
-#include <cstdarg>
-#include <cstdio>
 
 #include "archive/c7z_handler.h"
 #include "archive/rar_handler.h"
 #include "archive/zip_handler.h"
-#include "platform/inkview.h"
 
-ArchiveHandler::~ArchiveHandler() {
-    // The password is wiped before its memory is released.
-    for (char &c : password_) c = '\0';
-    password_.clear();
-    output_folder_.clear();
+namespace {
+
+void wipe(std::string &text) {
+    volatile char *p = text.data();
+    for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
+    text.clear();
+}
+
+} // namespace
+
+ArchiveHandler::~ArchiveHandler() { wipe(password_); }
+
+void ArchiveHandler::set_password(const std::string &password) {
+    wipe(password_);
+    password_ = password;
 }
 
 std::unique_ptr<ArchiveHandler> make_archive_handler(ArchiveFormat format,
-                                                     const std::string &output_folder) {
+                                                     bool list_rar_by_content) {
     switch (format) {
     case ArchiveFormat::zip:
-        return std::make_unique<ZipHandler>(output_folder);
+        return std::make_unique<ZipHandler>();
     case ArchiveFormat::rar:
-        return std::make_unique<RarHandler>(output_folder);
+        return std::make_unique<RarHandler>(list_rar_by_content);
     case ArchiveFormat::sevenzip:
-        return std::make_unique<C7zHandler>(output_folder);
+        return std::make_unique<C7zHandler>();
     }
     return nullptr;
 }
 
-void show_archive_message(const char *format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    Message(ICON_ERROR, GetLangText("@Program_name"), text, 3000);
+ExtractResult extract_failure(ReadStatus status, std::string reason) {
+    ExtractResult result;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
 }

@@ -1,39 +1,70 @@
-// The abstract archive reader. A book kept in an archive is listed once (Open) and its pages
-// are extracted one at a time to a file in the reader's output folder (UnpackFile), which the
-// page loader decodes and deletes.
+// The abstract archive reader. A book kept in an archive is listed once (open) and its pages
+// are extracted one at a time into memory (extract). Readers only report: what is shown to the
+// reader of the book, and whether the application goes on, is decided above them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+// One page of an archive. index is the reader's own way back to the entry (an entry number,
+// a header ordinal), so that two entries of the same name stay two pages.
+struct ArchiveEntry {
+    std::string name;
+    uint64_t index = 0;
+    uint64_t size = 0;
+};
+
+enum class ReadStatus {
+    ok,
+    needs_password, // none was set, or the one set does not open the archive or the entry
+    damaged,        // the data is bad, or the library failed on it
+    refused,        // not read on purpose: over a size or memory limit, or of an unknown kind
+};
+
+struct OpenResult {
+    ReadStatus status = ReadStatus::damaged;
+    std::vector<ArchiveEntry> entries; // the picture entries, in the archive's order
+    // The text shown when the book cannot be opened; empty when there is nothing to show.
+    std::string message;
+};
+
+struct ExtractResult {
+    ReadStatus status = ReadStatus::damaged;
+    std::vector<uint8_t> bytes; // the entry's bytes when ok
+    std::string reason;         // for the log, when not ok
+};
+
 class ArchiveHandler {
 public:
-    explicit ArchiveHandler(std::string output_folder) : output_folder_(std::move(output_folder)) {}
+    ArchiveHandler() = default;
     virtual ~ArchiveHandler();
     ArchiveHandler(const ArchiveHandler &) = delete;
     ArchiveHandler &operator=(const ArchiveHandler &) = delete;
 
-    // 0: names holds the picture entries in the archive's order. 1: failure, already shown.
-    virtual int Open(const std::string &archive_path, std::vector<std::string> &names) = 0;
-    // path must come in empty. 0: extracted to path (or failed otherwise: path empty or naming
-    // no file). 1: a password is needed or the one set is wrong; path empty.
-    virtual int UnpackFile(const std::string &entry_name, std::string &path) = 0;
+    virtual OpenResult open(const std::string &archive_path) = 0;
+    // entry must come from the last open of this reader.
+    virtual ExtractResult extract(const ArchiveEntry &entry) = 0;
 
-    void set_password(const std::string &password) { password_ = password; }
+    // The password for the entries (and headers) that need one; the one it replaces is wiped.
+    void set_password(const std::string &password);
     const std::string &password() const { return password_; }
-    const std::string &output_folder() const { return output_folder_; }
 
 protected:
-    std::string output_folder_;
     std::string password_;
 };
 
-// The reader for an archive kind; the kinds are those of the book model.
+// The most memory a decoder may set aside for one entry (a dictionary, a model). The libraries
+// allocate it whole before the first byte: a damaged or hostile header asking for gigabytes
+// must not exhaust a reader with a few hundred megabytes. Real books use 4 to 64 MiB.
+inline constexpr uint64_t kMaxDecoderMemoryBytes = uint64_t{256} << 20;
+
+// The reader for an archive kind; the kinds are those of the book model. RAR books are listed
+// by name, or by the first bytes of every entry when list_rar_by_content is set.
 enum class ArchiveFormat { zip, rar, sevenzip };
 std::unique_ptr<ArchiveHandler> make_archive_handler(ArchiveFormat format,
-                                                     const std::string &output_folder);
+                                                     bool list_rar_by_content = false);
 
-// Message with the conventions of every archive reader: icon 4, title "@Program_name",
-// 3000 ms; text cut to 1023 characters.
-void show_archive_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The result of a failed extraction, with its reason for the log.
+ExtractResult extract_failure(ReadStatus status, std::string reason);

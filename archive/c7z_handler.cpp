@@ -3,15 +3,12 @@
 // plug-in's UTF-16 explicitly, so they list and match the same in every locale.
 #include "archive/c7z_handler.h"
 
-#include <cerrno>
 #include <optional>
-#include <unistd.h>
 
-#include "platform/log.h"
-#include "archive/output_file.h"
 #include "archive/wide_names.h"
+#include "image/ibitmap.h"
 #include "image/image_type.h"
-#include "platform/inkview.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -19,9 +16,14 @@ namespace {
 // included, before the helper is stopped and the page counts as damaged.
 constexpr int kHelperTimeoutMs = 60 * 1000;
 
+// Folders, links, devices and pipes are no pages.
+bool is_page_item(const C7ZipArchiveItem &item) {
+    return !item.IsDir() && !item.IsSymLink() && item.IsRegularFile();
+}
+
 } // namespace
 
-C7zHandler::C7zHandler(std::string output_folder) : ArchiveHandler(std::move(output_folder)) {
+C7zHandler::C7zHandler() {
     if (!library_.Init()) log_printf("C7z Init failed");
 }
 
@@ -43,9 +45,7 @@ void C7zHandler::close_archive() {
     password_given_.clear();
 }
 
-C7zHandler::Outcome C7zHandler::extract(const C7ZipArchiveItem &item,
-                                        std::optional<LmqOutStream> &out,
-                                        const std::string &path) {
+C7zHandler::Outcome C7zHandler::extract_item(const C7ZipArchiveItem &item, MemoryOutStream &out) {
     const unsigned int index = item.GetArchiveIndex();
     // A helper behind the entry, past it, in another block or with an older password is of no
     // use: a new one starts at the entry when the entry begins a stretch of its block.
@@ -56,9 +56,9 @@ C7zHandler::Outcome C7zHandler::extract(const C7ZipArchiveItem &item,
             c7z_stream_start(stream_, *archive_, *input_, std::move(entries), passwords_given_);
     }
     if (c7z_stream_delivers(stream_, index)) {
-        switch (c7z_stream_take(stream_, index, *out, kHelperTimeoutMs)) {
+        switch (c7z_stream_take(stream_, index, out, kHelperTimeoutMs)) {
         case C7zTake::intact:
-            return out->close() ? Outcome::intact : Outcome::failed;
+            return Outcome::intact;
         case C7zTake::need_password:
             return Outcome::need_password;
         case C7zTake::damaged:
@@ -66,107 +66,106 @@ C7zHandler::Outcome C7zHandler::extract(const C7ZipArchiveItem &item,
         case C7zTake::timed_out:
             return Outcome::failed;
         case C7zTake::broken:
-            // The helper died or broke its stream: the entry is extracted here once, into a
-            // file made afresh.
+            // The helper died or broke its stream: the entry is extracted here once, afresh.
             log_printf("7z reader: helper failed on entry %u, extracting it directly", index);
-            out->close();
-            out.reset();
-            out.emplace(path);
-            if (!out->is_open()) return Outcome::failed;
+            out.clear();
             break;
         }
     }
-    bool ok = archive_->Extract(&item, &*out);
-    if (!out->close()) ok = false;
-    if (ok) return Outcome::intact;
+    if (archive_->Extract(&item, &out) && !out.failed()) return Outcome::intact;
     return library_.GetLastError() == lib7zip::LIB7ZIP_NEED_PASSWORD ? Outcome::need_password
                                                                      : Outcome::failed;
 }
 
-int C7zHandler::Open7z(const std::string &archive_path, std::vector<std::string> &names) {
+OpenResult C7zHandler::open(const std::string &archive_path) {
     close_archive();
+    OpenResult result;
     const bool by_signature =
         !(ends_with_nocase(archive_path, ".tar") || ends_with_nocase(archive_path, ".cbt"));
     input_ = std::make_unique<LmqInStream>(archive_path);
     int error = 0;
     uint64_t size_bits = 0;
     input_->GetSize(&size_bits);
-    int64_t size = static_cast<int64_t>(size_bits);
+    const int64_t size = static_cast<int64_t>(size_bits);
+    // Encrypted headers need the password before anything can be listed.
+    const std::wstring password = utf8_to_utf16_units(password_);
     if (size < 0) {
         error = static_cast<int>(-size);
-    } else if (!library_.OpenArchive(input_.get(), &archive_, by_signature)) {
+    } else if (!library_.OpenArchive(input_.get(), &archive_, by_signature,
+                                     password_.empty() ? nullptr : &password)) {
         error = library_.GetLastError();
     }
     if (error != 0) {
         archive_ = nullptr;
         input_.reset();
-        show_archive_message("Open7z: couldn't open archive %s: error = %d\n",
-                             archive_path.c_str(), error);
-        return 1;
+        result.status = error == lib7zip::LIB7ZIP_NEED_PASSWORD ? ReadStatus::needs_password
+                                                                : ReadStatus::damaged;
+        result.message = "Open7z: couldn't open archive " + archive_path +
+                         ": error = " + std::to_string(error) + "\n";
+        return result;
     }
-    names.clear();
+    result.status = ReadStatus::ok;
     unsigned int count = 0;
     archive_->GetItemCount(&count);
     for (unsigned int i = 0; i < count; ++i) {
         C7ZipArchiveItem *item = nullptr;
-        if (!archive_->GetItemInfo(i, &item) || item->IsDir() || item->IsSymLink()) continue;
+        if (!archive_->GetItemInfo(i, &item) || !is_page_item(*item)) continue;
         std::optional<std::string> name = utf16_units_to_utf8(item->GetFullPath());
         if (!name) {
             log_printf("Open7z: entry %u has an unconvertible name, passed over", i);
             continue;
         }
-        if (has_image_extension(*name)) names.push_back(*name);
+        if (has_image_extension(*name)) result.entries.push_back({*name, i, item->GetSize()});
     }
-    return 0;
+    return result;
 }
 
-int C7zHandler::Unpack7zFile(const std::string &entry_name, std::string &path) {
-    if (!archive_) {
-        show_archive_message("Unpack7zFile");
-        return 0;
-    }
+ExtractResult C7zHandler::extract(const ArchiveEntry &entry) {
+    if (!archive_) return extract_failure(ReadStatus::damaged, "7z reader: no archive open");
     // A password typed after a wrong one must reach the archive too.
     if (!password_.empty() && (!archive_->IsPasswordSet() || password_ != password_given_)) {
         archive_->SetArchivePassword(utf8_to_utf16_units(password_));
         password_given_ = password_;
         ++passwords_given_;
     }
-    if (!prepare_output_path(output_folder_, entry_name, path)) return 0;
-
+    C7ZipArchiveItem *item = nullptr;
     unsigned int count = 0;
     archive_->GetItemCount(&count);
-    for (unsigned int i = 0; i < count; ++i) {
-        C7ZipArchiveItem *item = nullptr;
-        if (!archive_->GetItemInfo(i, &item) || item->IsDir() || item->IsSymLink()) continue;
-        log_printf("Trying i = %d", static_cast<int>(i));
-        std::optional<std::string> name = utf16_units_to_utf8(item->GetFullPath());
-        if (!name || *name != entry_name) continue;
-
-        if (item->IsEncrypted() && password_.empty()) {
-            path.clear();
-            return 1;
-        }
-        std::optional<LmqOutStream> out;
-        out.emplace(path);
-        if (!out->is_open()) {
-            show_archive_message("Unpack7zFile: couldn't open output file %s: error = %d\n",
-                                 path.c_str(), static_cast<int>(-out->written()));
-            path.clear();
-            return 0;
-        }
-        int result = 0;
-        Outcome outcome = extract(*item, out, path);
-        out.reset();
-        if (outcome != Outcome::intact) {
-            // Whatever reached the file before the failure was found is not kept.
-            unlink(path.c_str());
-            path.clear();
-            if (outcome == Outcome::need_password) {
-                show_archive_message("%s", GetLangText("@PasswordNotMatch"));
-                result = 1;
-            }
-        }
+    if (entry.index >= count || !archive_->GetItemInfo(static_cast<unsigned int>(entry.index), &item) ||
+        !is_page_item(*item) || utf16_units_to_utf8(item->GetFullPath()) != entry.name)
+        return extract_failure(ReadStatus::damaged, "7z entry " + entry.name + " not found");
+    log_printf("Trying i = %u", item->GetArchiveIndex());
+    if (item->IsEncrypted() && password_.empty())
+        return extract_failure(ReadStatus::needs_password,
+                               "7z entry " + entry.name + " needs a password");
+    // Checked before anything is decoded: the plug-in would set the memory aside first.
+    if (item->DecoderMemory() > kMaxDecoderMemoryBytes) {
+        std::string reason = "7z entry " + entry.name + " needs " +
+                             std::to_string(item->DecoderMemory() >> 20) +
+                             " MiB to decode, not unpacked";
+        log_printf("%s", reason.c_str());
+        return extract_failure(ReadStatus::refused, std::move(reason));
+    }
+    if (item->GetSize() > kMaxImageBytes) {
+        std::string reason = "7z entry " + entry.name + " is " + std::to_string(item->GetSize()) +
+                             " bytes, over the page limit";
+        log_printf("%s", reason.c_str());
+        return extract_failure(ReadStatus::refused, std::move(reason));
+    }
+    MemoryOutStream out;
+    switch (extract_item(*item, out)) {
+    case Outcome::intact: {
+        ExtractResult result;
+        result.status = ReadStatus::ok;
+        result.bytes = std::move(out.bytes());
         return result;
     }
-    return 0;
+    case Outcome::need_password:
+        return extract_failure(ReadStatus::needs_password,
+                               "7z entry " + entry.name + ": the password does not open it");
+    case Outcome::failed:
+        break;
+    }
+    return extract_failure(out.failed() ? ReadStatus::refused : ReadStatus::damaged,
+                           "7z entry " + entry.name + " could not be extracted");
 }

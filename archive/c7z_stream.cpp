@@ -183,7 +183,7 @@ std::vector<unsigned int> c7z_block_entries(C7ZipArchive &archive, unsigned int 
         if (item->IsDir() || item->GetSize() == 0) continue;
         if (!item->ContinuesBlock()) break;
         std::optional<std::string> name = utf16_units_to_utf8(item->GetFullPath());
-        if (!name || item->IsSymLink() || !has_image_extension(*name)) continue;
+        if (!name || !item->IsRegularFile() || !has_image_extension(*name)) continue;
         entries.push_back(i);
     }
     return entries;

@@ -1,14 +1,14 @@
-// LmqInStream and LmqOutStream: stdio files behind the 7z client's stream interface, with a log
-// line for every operation.
+// LmqInStream, a stdio file behind the 7z client's stream interface, and MemoryOutStream, with
+// a log line for every operation.
 #include "archive/lmq_streams.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include "platform/log.h"
-#include "archive/output_file.h"
 #include "image/ibitmap.h"
 
 std::wstring stream_extension(const std::string &path) {
@@ -105,54 +105,32 @@ int LmqInStream::GetSize(uint64_t *size) {
     return 0;
 }
 
-LmqOutStream::LmqOutStream(const std::string &path) : path_(path) {
-    int fd = create_output_file(path);
-    if (fd >= 0) {
-        file_ = fdopen(fd, "wb");
-        if (!file_) ::close(fd);
-    }
-    if (!file_) {
-        written_ = -static_cast<int64_t>(errno ? errno : EIO);
-        return;
-    }
-    extension_ = stream_extension(path);
-}
-
-LmqOutStream::~LmqOutStream() { close(); }
-
-bool LmqOutStream::close() {
-    if (!file_) return !failed_;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    return !failed_;
-}
-
-int LmqOutStream::Write(const void *data, unsigned int size, unsigned int *processed) {
-    if (!file_) return 1;
-    // An entry larger than any page the decoders accept is cut off there and fails: a bomb
-    // must not fill the storage.
-    if (written_ + static_cast<int64_t>(size) > static_cast<int64_t>(kMaxImageBytes)) {
+int MemoryOutStream::Write(const void *data, unsigned int size, unsigned int *processed) {
+    if (processed) *processed = 0;
+    if (failed_) return 1;
+    if (size > kMaxImageBytes - bytes_.size()) {
         log_printf("Write: output over the page limit");
-        if (processed) *processed = 0;
         failed_ = true;
         return 1;
     }
-    size_t count = std::fwrite(data, 1, size, file_);
-    if (processed) *processed = static_cast<unsigned int>(count);
-    written_ += static_cast<int64_t>(count);
-    log_printf("Write: size = %u, count = %u", size, static_cast<unsigned int>(count));
-    if (count < size) {
+    const auto *p = static_cast<const uint8_t *>(data);
+    try {
+        bytes_.insert(bytes_.end(), p, p + size);
+    } catch (const std::bad_alloc &) {
+        log_printf("Write: no memory for %u bytes", size);
         failed_ = true;
         return 1;
     }
+    if (processed) *processed = size;
+    log_printf("Write: size = %u, count = %u", size, size);
     return 0;
 }
 
-int LmqOutStream::Seek(int64_t offset, unsigned int origin, uint64_t *new_position) {
-    if (!file_) return 1;
-    log_printf("WSeek: offset = %lld, origin = %u, pos = %lld", static_cast<long long>(offset),
-               origin, position_before(new_position));
-    return seek_file(file_, offset, origin, new_position) ? 0 : 1;
-}
+int MemoryOutStream::Seek(int64_t, unsigned int, uint64_t *) { return 1; }
 
-int LmqOutStream::SetSize(uint64_t) { return 0; }
+int MemoryOutStream::SetSize(uint64_t) { return 0; }
+
+void MemoryOutStream::clear() {
+    std::vector<uint8_t>().swap(bytes_);
+    failed_ = false;
+}

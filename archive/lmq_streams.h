@@ -1,11 +1,12 @@
-// The stdio-backed streams through which the 7z client reads an archive and writes an entry.
-// Every read, write and seek goes to the diagnostic log. Sizes and offsets are 64-bit on every
+// The streams through which the 7z client reads an archive (a stdio file) and writes an entry
+// (into memory). Every read, write and seek goes to the diagnostic log. Sizes and offsets are 64-bit on every
 // target, so archives beyond 2 GiB open on the 32-bit readers too.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "archive/sevenzip/lib7zip.h"
 
@@ -38,29 +39,21 @@ private:
     int64_t size_ = 0;
 };
 
-class LmqOutStream : public C7ZipOutStream {
+// An entry's bytes, kept in memory up to the page limit: a longer entry fails its write, so
+// that a bomb cannot exhaust the memory.
+class MemoryOutStream : public C7ZipOutStream {
 public:
-    // Creates the file afresh (see create_output_file); written() is minus the system error
-    // number when that failed.
-    explicit LmqOutStream(const std::string &path);
-    ~LmqOutStream() override;
-    LmqOutStream(const LmqOutStream &) = delete;
-    LmqOutStream &operator=(const LmqOutStream &) = delete;
-
     int Write(const void *data, unsigned int size, unsigned int *processed) override;
     int Seek(int64_t offset, unsigned int origin, uint64_t *new_position) override;
     int SetSize(uint64_t size) override;
 
-    bool is_open() const { return file_ != nullptr; }
-    int64_t written() const { return written_; }
-    // Flushes and closes the file; false when the data did not all reach it.
-    bool close();
+    std::vector<uint8_t> &bytes() { return bytes_; }
+    bool failed() const { return failed_; }
+    // Drops what was written, for a fresh attempt.
+    void clear();
 
 private:
-    FILE *file_ = nullptr;
-    std::string path_;
-    std::wstring extension_ = L"7z";
-    int64_t written_ = 0;
+    std::vector<uint8_t> bytes_;
     bool failed_ = false;
 };
 

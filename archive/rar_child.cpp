@@ -135,6 +135,13 @@ bool rar_child_send(int channel, const void *data, size_t size) {
     return fd_send_all(channel, &len, sizeof len) && fd_send_all(channel, data, size);
 }
 
+bool rar_child_send_tagged(int channel, char tag, const void *data, size_t size) {
+    if (size > kMaxTaggedFrameBytes) return false;
+    const uint32_t len = static_cast<uint32_t>(size + 1);
+    return fd_send_all(channel, &len, sizeof len) && fd_send_all(channel, &tag, 1) &&
+           fd_send_all(channel, data, size);
+}
+
 bool rar_helper_start(RarHelper &helper, RarChildWork work) {
     if (helper.pid > 0) return true;
     int channel = -1;
@@ -192,7 +199,7 @@ RarChildOutcome call_once(RarHelper &helper, RarChildWork work, const RarRequest
             break;
         }
         if (wait == HelperWait::failed) break;
-        char buffer[4096];
+        char buffer[64 * 1024];
         ssize_t n = read(helper.channel, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break; // the helper has ended

@@ -60,6 +60,10 @@ using RarChildWork = int (*)(RarChildSession &session, const char *request, size
 
 // Sends one data frame from the helper; false when the parent is gone.
 bool rar_child_send(int channel, const void *data, size_t size);
+// Sends one data frame of the tag byte followed by size bytes at data, without copying them.
+bool rar_child_send_tagged(int channel, char tag, const void *data, size_t size);
+// The largest size rar_child_send_tagged takes.
+inline constexpr size_t kMaxTaggedFrameBytes = (size_t{1} << 20) - 2;
 
 // One helper process and the parent's end of its channel. Plain data owned by one reader,
 // which sends one request at a time (the viewer has one thread) and calls rar_helper_stop

@@ -1,11 +1,15 @@
-// RAR and CBR books. Listing goes by name, or (setting "check_rar_images") by the first bytes
-// of each entry through a test extraction that the probe callback cancels after the first
-// block. Extraction runs the library's test mode and writes the data that reaches the
-// callback into an output file this reader created itself, so the library never creates or
-// follows anything in the output folder. Both calls that decode entry data run in the reader's
-// helper process (archive/rar_child.h): a fault of the library on a hostile archive ends the
-// helper, the entry counts as damaged, and the next call starts a new helper. The helper keeps
-// the archive of a book without a password open between extractions (see KeptArchive).
+// RAR and CBR books. Listing goes by name, or by the first bytes of each entry through a test
+// extraction that the probe callback cancels after the first block. Extraction runs the
+// library's test mode and sends the data that reaches the callback to the viewer, so the
+// library never creates or follows anything in any folder. Both calls that decode entry data
+// run in the reader's helper process (archive/rar_child.h): a fault of the library on a hostile
+// archive ends the helper, the entry counts as damaged, and the next call starts a new helper.
+// The helper keeps the archive of a book without a password open between extractions (see
+// KeptArchive).
+//
+// Every entry the library decodes for a request is held to the dictionary limit: in a solid
+// archive the entries before the wanted one are decoded too, each with its own dictionary, so
+// those are checked as well before the walk passes them.
 #include "archive/rar_handler.h"
 
 #include <algorithm>
@@ -17,17 +21,13 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
-#include "app/app_state.h"
-#include "platform/log.h"
 #include "archive/helper_process.h"
-#include "archive/output_file.h"
 #include "archive/rar_child.h"
 #include "archive/wide_names.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"
-#include "platform/inkview.h"
+#include "platform/log.h"
 
 #include <unrar/dll.hpp>
 
@@ -41,55 +41,56 @@ constexpr int kChildTimeoutMs = 60 * 1000;
 // A content listing goes on after a damaged entry in a new helper; a file with more damaged
 // entries than this is listed only up to the last of them.
 constexpr int kMaxDamagedEntries = 8;
-// The largest decompression dictionary an entry may ask for, in KiB. The library allocates the
-// whole dictionary before the first byte: a damaged or hostile header asking for gigabytes
-// must not exhaust a reader with a few hundred megabytes. Real books use 4 to 64 MiB.
-constexpr unsigned int kMaxDictionaryKiB = 256 * 1024;
+// The largest decompression dictionary an entry may ask for, in KiB.
+constexpr unsigned int kMaxDictionaryKiB = static_cast<unsigned int>(kMaxDecoderMemoryBytes >> 10);
 // The largest entry the helper of a book without a password decompresses into its memory
 // ahead of the request for it (the next page while the viewer decodes this one), held beside
 // the viewer's own pages, so kept well below the memory of a small reader; a larger one
 // waits for its request, as every entry of a book with a password does.
 constexpr uint64_t kMaxReadAheadBytes = uint64_t{16} << 20;
+// The bytes of an entry go to the viewer in frames of this size.
+constexpr size_t kDataFrameBytes = size_t{256} << 10;
 
-bool dictionary_too_large(const RARHeaderDataEx &header, const std::string &name) {
-    if (header.DictSize <= kMaxDictionaryKiB) return false;
-    log_printf("RAR entry %s needs a %u KiB dictionary, not unpacked", name.c_str(),
-               header.DictSize);
-    return true;
-}
+// Frames the helper sends, by their first byte.
+constexpr char kFrameEntry = 'E';      // listing: the header ordinal about to be probed
+constexpr char kFrameName = 'N';       // listing: an accepted entry (ordinal, size, name)
+constexpr char kFrameOpenFailed = 'O'; // the library's open result
+constexpr char kFrameData = 'D';       // extraction: bytes of the entry
+constexpr char kFrameDetail = 'F';     // extraction: the library's result, whether encrypted
+constexpr char kFrameReason = 'W';     // a refusal's reason, for the log
+constexpr char kFrameReadAhead = 'R';  // the last frame of an answer from the entry read ahead
 
-// An entry larger than any page the decoders accept is never written out: a bomb must not
-// fill the storage, whatever size its header gives.
-bool entry_too_large(const RARHeaderDataEx &header, const std::string &name) {
-    const uint64_t size = uint64_t{header.UnpSizeHigh} << 32 | header.UnpSize;
-    if (size <= kMaxImageBytes) return false;
-    log_printf("RAR entry %s is %llu bytes, over the page limit", name.c_str(),
-               static_cast<unsigned long long>(size));
-    return true;
-}
+// The kinds of request the helper answers (the first field of each request).
+constexpr char kRequestListing = 'L';
+constexpr char kRequestExtraction = 'X';
 
-struct ExtractTarget {
-    int fd = -1;
-    uint64_t written = 0;
-    bool write_failed = false;
+// Outcomes of a request.
+enum ExtractCode : int {
+    kExtractOpenFailed = 1, // frame O
+    kExtractNotFound,
+    kExtractNeedsPassword,
+    kExtractRefused, // entry found, not extracted (a limit); frame W
+    kExtractDone,    // frames D
+    kExtractFailed,  // frame F
+    kListingDone,
 };
 
-int CALLBACK rar_extract_callback(UINT message, LPARAM user_data, LPARAM p1, LPARAM p2) {
-    if (message != UCM_PROCESSDATA) return -1; // no volume change, no password prompt
-    auto *target = reinterpret_cast<ExtractTarget *>(user_data);
-    const auto *data = reinterpret_cast<const char *>(p1);
-    if (p2 < 0) return -1;
-    size_t left = static_cast<size_t>(p2);
-    if (target->written + left > kMaxImageBytes) {
-        target->write_failed = true;
-        return -1;
-    }
-    target->written += left;
-    if (!fd_write_all(target->fd, data, left)) {
-        target->write_failed = true;
-        return -1;
-    }
-    return 1;
+uint64_t unpacked_size(const RARHeaderDataEx &header) {
+    return uint64_t{header.UnpSizeHigh} << 32 | header.UnpSize;
+}
+
+bool dictionary_too_large(const RARHeaderDataEx &header) {
+    return header.DictSize > kMaxDictionaryKiB;
+}
+
+std::string dictionary_reason(const RARHeaderDataEx &header, const std::string &name) {
+    return "RAR entry " + name + " needs a " + std::to_string(header.DictSize) +
+           " KiB dictionary, not unpacked";
+}
+
+bool is_regular_file(const RARHeaderDataEx &header) {
+    // Folders and every kind of link (symbolic, hard, junction, file copy) are no pages.
+    return !(header.Flags & RHDF_DIRECTORY) && header.RedirType == 0;
 }
 
 // The entry's name as UTF-8, or none when it cannot be converted whole.
@@ -110,90 +111,143 @@ bool is_password_code(int code) {
            code == ERAR_BAD_PASSWORD;
 }
 
-HANDLE open_archive(const std::string &path, unsigned int mode, unsigned int &result) {
+// Answers the library's request for the password of encrypted headers while an archive is
+// opened; user_data is the password (a NUL-terminated string) or null.
+int CALLBACK rar_open_callback(UINT message, LPARAM user_data, LPARAM p1, LPARAM p2) {
+    if (message != UCM_NEEDPASSWORD) return -1;
+    const char *password = reinterpret_cast<const char *>(user_data);
+    if (!password || !*password || p2 <= 0) return -1;
+    const size_t room = static_cast<size_t>(p2);
+    const size_t len = std::strlen(password);
+    if (len >= room) return -1;
+    std::memcpy(reinterpret_cast<char *>(p1), password, len + 1);
+    return 1;
+}
+
+struct OpenedArchive {
+    HANDLE handle = nullptr;
+    unsigned int result = ERAR_SUCCESS;
+    unsigned int flags = 0; // ROADF_*
+};
+
+// Opens the archive; the password (empty: none) answers for encrypted headers and is set for
+// encrypted entries.
+OpenedArchive open_archive(const std::string &path, unsigned int mode,
+                           std::string_view password) {
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
-    RAROpenArchiveData request;
+    std::vector<char> pw(password.begin(), password.end());
+    pw.push_back('\0');
+    RAROpenArchiveDataEx request;
     std::memset(&request, 0, sizeof request);
     request.ArcName = name.data();
     request.OpenMode = mode;
-    HANDLE handle = RAROpenArchive(&request);
-    result = request.OpenResult;
-    if (handle && result != ERAR_SUCCESS) {
-        RARCloseArchive(handle);
-        handle = nullptr;
+    request.Callback = rar_open_callback;
+    request.UserData = password.empty() ? 0 : reinterpret_cast<LPARAM>(pw.data());
+    OpenedArchive opened;
+    opened.handle = RAROpenArchiveEx(&request);
+    opened.result = request.OpenResult;
+    opened.flags = request.Flags;
+    if (opened.handle && opened.result != ERAR_SUCCESS) {
+        RARCloseArchive(opened.handle);
+        opened.handle = nullptr;
     }
-    if (!handle && result == ERAR_SUCCESS) result = ERAR_UNKNOWN;
-    return handle;
-}
-
-} // namespace
-
-int rar_probe_callback(unsigned int message, long user_data, long p1, long p2) {
-    auto *probe = reinterpret_cast<unsigned char *>(user_data);
-    if (message == UCM_PROCESSDATA) {
-        size_t n = p2 < 0 ? 0 : static_cast<size_t>(p2);
-        if (n > 8) n = 8;
-        std::memcpy(probe, reinterpret_cast<const void *>(p1), n);
-    } else {
-        std::memset(probe, 0, 8);
+    if (!opened.handle && opened.result == ERAR_SUCCESS) opened.result = ERAR_UNKNOWN;
+    if (opened.handle) {
+        // The callback is replaced by the caller's; the password stays for the entries.
+        RARSetCallback(opened.handle, nullptr, 0);
+        if (!password.empty()) RARSetPassword(opened.handle, pw.data());
     }
-    return -1;
+    rar_wipe(pw.data(), pw.size());
+    return opened;
 }
 
-RarHandler::~RarHandler() {
-    rar_helper_stop(helper_);
-    archive_path_.clear();
+bool is_solid(const OpenedArchive &opened) { return opened.flags & ROADF_SOLID; }
+
+// A header read failed on an archive whose headers are encrypted: the password is missing
+// or wrong.
+bool header_password_failure(const OpenedArchive &opened, int code) {
+    return (opened.flags & ROADF_ENCHEADERS) &&
+           (code == ERAR_MISSING_PASSWORD || code == ERAR_BAD_PASSWORD || code == ERAR_BAD_DATA ||
+            code == ERAR_BAD_ARCHIVE || code == ERAR_EOPEN);
 }
 
-namespace {
+bool open_needs_password(unsigned int result) {
+    return result == ERAR_MISSING_PASSWORD || result == ERAR_BAD_PASSWORD;
+}
 
-// Frames of a content listing: the helper names each entry before it probes it, and sends
-// each accepted name.
-constexpr char kFrameEntry = 'E';
-constexpr char kFrameName = 'N';
-constexpr char kFrameOpenFailed = 'O';
-// The last frame of an extraction answered from the entry read ahead.
-constexpr char kFrameReadAhead = 'R';
+std::string open_failure_text(const std::string &path, unsigned int result) {
+    return "OpenRar: couldn't open archive " + path +
+           ": error = " + std::to_string(static_cast<int>(result)) + "\n";
+}
 
-// The kinds of request the helper answers (the first field of each request).
-constexpr char kRequestListing = 'L';
-constexpr char kRequestExtraction = 'X';
+std::string u32_bytes(uint32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); }
+std::string u64_bytes(uint64_t v) { return std::string(reinterpret_cast<const char *>(&v), 8); }
+
+bool read_u32(std::string_view field, uint32_t &v) {
+    if (field.size() != sizeof v) return false;
+    std::memcpy(&v, field.data(), sizeof v);
+    return true;
+}
+
+
+bool send_tagged(int channel, char tag, const void *data, size_t size) {
+    return rar_child_send_tagged(channel, tag, data, size);
+}
+
+bool send_reason(int channel, const std::string &reason) {
+    return send_tagged(channel, kFrameReason, reason.data(), std::min(reason.size(), size_t{4000}));
+}
+
+// Sends size bytes as data frames; false when the viewer is gone.
+bool send_data(int channel, const char *data, size_t size) {
+    while (size > 0) {
+        const size_t n = std::min(size, kDataFrameBytes);
+        if (!send_tagged(channel, kFrameData, data, n)) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------------- the helper's work
 
 struct ContentListing {
     std::string archive_path;
+    std::string_view password;
     uint32_t first_entry = 0; // entries before this one were listed by an earlier helper
 };
 
-bool send_tagged(int channel, char tag, const void *data, size_t size) {
-    std::string frame(1, tag);
-    frame.append(static_cast<const char *>(data), size);
-    return rar_child_send(channel, frame.data(), frame.size());
-}
-
-// In the helper: the walk of OpenRar with the content probe, from entry first_entry on.
+// In the helper: the walk of a listing with the content probe, from entry first_entry on.
 int list_by_content(const ContentListing &job, int channel) {
-    unsigned int open_result = 0;
-    HANDLE handle = open_archive(job.archive_path, RAR_OM_EXTRACT, open_result);
-    if (!handle) {
-        send_tagged(channel, kFrameOpenFailed, &open_result, sizeof open_result);
-        return 1;
+    OpenedArchive opened = open_archive(job.archive_path, RAR_OM_EXTRACT, job.password);
+    if (!opened.handle) {
+        send_tagged(channel, kFrameOpenFailed, &opened.result, sizeof opened.result);
+        return kExtractOpenFailed;
     }
+    HANDLE handle = opened.handle;
     unsigned char probe[8] = {};
     RARSetCallback(handle, reinterpret_cast<UNRARCALLBACK>(rar_probe_callback),
                    reinterpret_cast<LPARAM>(probe));
     auto header = std::make_unique<RARHeaderDataEx>();
     std::memset(header.get(), 0, sizeof *header);
-    for (uint32_t index = 0; RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS; ++index) {
+    int code = ERAR_SUCCESS;
+    for (uint32_t index = 0; (code = RARReadHeaderEx(handle, header.get())) == ERAR_SUCCESS;
+         ++index) {
         bool processed = false;
+        if (is_solid(opened) && dictionary_too_large(*header)) {
+            // Passing this entry would decode it: nothing behind it can be read.
+            std::optional<std::string> name = convert_entry_name(*header);
+            log_printf("%s; the listing ends there", dictionary_reason(*header, name ? *name : "?").c_str());
+            break;
+        }
         if (index >= job.first_entry) {
             send_tagged(channel, kFrameEntry, &index, sizeof index);
             std::optional<std::string> name = entry_name(*header);
             const bool encrypted = header->Flags & RHDF_ENCRYPTED;
-            const bool is_file = !(header->Flags & RHDF_DIRECTORY) && header->RedirType == 0;
             bool listed = false;
-            if (name && is_file) {
-                if (encrypted || dictionary_too_large(*header, *name)) {
+            if (name && is_regular_file(*header)) {
+                if (encrypted || dictionary_too_large(*header)) {
                     listed = has_image_extension(*name);
                 } else if (header->FileAttr & kRarAttrArchive) {
                     std::memset(probe, 0, sizeof probe);
@@ -204,86 +258,33 @@ int list_by_content(const ContentListing &job, int channel) {
                     listed = detect_image_type(probe, sizeof probe) != kImageUnknown;
                 }
             }
-            if (listed) send_tagged(channel, kFrameName, name->data(), name->size());
+            if (listed) {
+                const std::string frame = u32_bytes(index) + u64_bytes(unpacked_size(*header)) + *name;
+                send_tagged(channel, kFrameName, frame.data(), frame.size());
+            }
         }
         if (!processed && RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS)
             break;
     }
     RARCloseArchive(handle);
-    return 0;
+    if (code != ERAR_SUCCESS && code != ERAR_END_ARCHIVE && header_password_failure(opened, code))
+        return kExtractNeedsPassword;
+    return kListingDone;
 }
-
-int serve_request(RarChildSession &session, const char *request, size_t size, int channel);
-
-// The parent's side of a content listing: requests until one walks to the end. An entry
-// during which the helper died is not a picture; the next helper starts behind it.
-int list_in_helper(RarHelper &helper, const std::string &archive_path,
-                   std::vector<std::string> &names) {
-    uint32_t first_entry = 0;
-    for (int damaged = 0;; ++damaged) {
-        RarRequest request;
-        rar_request_add(request, std::string_view(&kRequestListing, 1));
-        rar_request_add(request, archive_path);
-        rar_request_add(request, std::string_view(reinterpret_cast<const char *>(&first_entry),
-                                                  sizeof first_entry));
-        RarChildOutcome out = rar_helper_call(helper, serve_request, request, kChildTimeoutMs);
-        bool reached = false;
-        uint32_t last_entry = 0;
-        for (const std::string &frame : out.frames) {
-            if (frame.empty()) continue;
-            const char *body = frame.data() + 1;
-            const size_t body_size = frame.size() - 1;
-            if (frame[0] == kFrameName) {
-                names.emplace_back(body, body_size);
-            } else if (frame[0] == kFrameEntry && body_size == sizeof last_entry) {
-                std::memcpy(&last_entry, body, sizeof last_entry);
-                reached = true;
-            } else if (frame[0] == kFrameOpenFailed && body_size == sizeof(unsigned int) &&
-                       first_entry == 0) {
-                unsigned int open_result = 0;
-                std::memcpy(&open_result, body, sizeof open_result);
-                show_archive_message("OpenRar: couldn't open archive %s: error = %d\n",
-                                     archive_path.c_str(), static_cast<int>(open_result));
-                return 1;
-            }
-        }
-        if (out.finished) return 0;
-        if (!reached) {
-            log_printf("RAR archive %s: listing ended by a damaged header", archive_path.c_str());
-            return 0;
-        }
-        log_printf("RAR archive %s: entry %u is damaged", archive_path.c_str(),
-                   static_cast<unsigned>(last_entry));
-        if (damaged + 1 >= kMaxDamagedEntries) return 0;
-        first_entry = last_entry + 1;
-    }
-}
-
-// Outcomes of an extraction.
-enum ExtractCode : int {
-    kExtractOpenFailed = 1, // frame: the library's open result
-    kExtractNoOutputName,
-    kExtractNotFound,
-    kExtractNeedsPassword,
-    kExtractRefused,         // entry found, not extracted (dictionary, output file)
-    kExtractDone,
-    kExtractFailed,          // frame: the library's result, whether the entry is encrypted
-};
 
 // An extraction as the helper gets it; the views point into the request.
 struct Extraction {
     std::string archive_path;
+    uint32_t index = 0;
     std::string_view entry;
     std::string_view password;
-    std::string_view out_path; // empty: the entry has no output name
 };
 
 // In the helper: the archive of a book without a password, kept open between extractions, so
 // that paging forward reads the next header instead of opening the archive again and walking
 // to the page (and the library keeps its window and threads instead of making them anew for
-// every page). The handle stands before header next_index; first_index gives, for every name
-// read since the archive was opened, the index of its first header. An entry known to lie
-// behind the handle, a changed archive file or any failure opens the archive afresh.
+// every page). The handle stands before header next_index. An entry that lies behind the
+// handle, a changed archive file or any failure opens the archive afresh.
 //
 // After an extraction that left the handle before the next header, the helper reads ahead
 // (read_ahead, the session's idle work): the next file entry is decompressed into held, with
@@ -291,19 +292,19 @@ struct Extraction {
 // A request for anything else drops it. What is held never involves a password.
 struct HeldEntry {
     bool valid = false;
-    std::string name;
+    uint32_t index = 0;
     std::string path;          // the archive it came from, and that file's identity
     struct stat identity = {};
     int code = ERAR_SUCCESS;   // the library's result for its data
-    std::vector<char> bytes;   // its data when code is ERAR_SUCCESS
+    std::vector<char> bytes;
 };
 
 struct KeptArchive {
     HANDLE handle = nullptr;
+    bool solid = false;
     std::string path;
     struct stat identity = {};
     uint32_t next_index = 0;
-    std::unordered_map<std::string, uint32_t> first_index;
     bool may_read_ahead = false; // the last request left the handle before the next header
     HeldEntry held;
     // Headers with unconvertible names the read-ahead passed over: a request that walks on
@@ -313,7 +314,6 @@ struct KeptArchive {
 
 void drop_held(HeldEntry &held) {
     held.valid = false;
-    held.name.clear();
     held.path.clear();
     std::vector<char>().swap(held.bytes);
 }
@@ -323,7 +323,6 @@ void close_kept(KeptArchive &kept) {
     kept.handle = nullptr;
     kept.path.clear();
     kept.next_index = 0;
-    kept.first_index.clear();
     kept.may_read_ahead = false;
     kept.unnamed_passed = 0;
 }
@@ -345,40 +344,71 @@ bool same_file(const struct stat &a, const struct stat &b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// In the helper: the walk of UnpackRarFile from the header the handle stands before (index
-// counts the headers read; kept, when given, learns every name read). usable tells whether the
-// handle stands before the next header afterwards, which only a whole extraction guarantees.
-int walk_and_extract(HANDLE handle, uint32_t &index, KeptArchive *kept, const Extraction &job,
+// Where an extraction's data goes: straight to the viewer, up to the page limit.
+struct SendTarget {
+    int channel = -1;
+    uint64_t sent = 0;
+    bool failed = false;
+};
+
+int CALLBACK rar_send_callback(UINT message, LPARAM user_data, LPARAM p1, LPARAM p2) {
+    if (message != UCM_PROCESSDATA) return -1; // no volume change, no password prompt
+    auto *target = reinterpret_cast<SendTarget *>(user_data);
+    if (p2 < 0) return -1;
+    const size_t size = static_cast<size_t>(p2);
+    if (target->sent + size > kMaxImageBytes ||
+        !send_data(target->channel, reinterpret_cast<const char *>(p1), size)) {
+        target->failed = true;
+        return -1;
+    }
+    target->sent += size;
+    return 1;
+}
+
+// In the helper: the walk of an extraction from the header the handle stands before (index
+// counts the headers read). usable tells whether the handle stands before the next header
+// afterwards, which only a whole extraction guarantees.
+int walk_and_extract(HANDLE handle, bool solid, uint32_t &index, const Extraction &job,
                      int channel, bool &usable) {
     usable = false;
-    const std::string path(job.out_path);
-    // Registered before the walk, with no file yet: skipping never hands data to the callback,
-    // and the callback of an earlier request never sees this one's.
-    ExtractTarget target;
-    RARSetCallback(handle, rar_extract_callback, reinterpret_cast<LPARAM>(&target));
+    // Registered before the walk: skipping never hands data to the callback, and the callback
+    // of an earlier request never sees this one's.
+    SendTarget target;
+    target.channel = channel;
+    RARSetCallback(handle, rar_send_callback, reinterpret_cast<LPARAM>(&target));
     auto header = std::make_unique<RARHeaderDataEx>();
     std::memset(header.get(), 0, sizeof *header);
     while (RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS) {
         const uint32_t at = index++;
-        std::optional<std::string> name = entry_name(*header);
-        if (kept && name) kept->first_index.emplace(*name, at);
-        if (!name || *name != job.entry) {
+        if (at < job.index) {
+            if (solid && dictionary_too_large(*header)) {
+                std::optional<std::string> name = convert_entry_name(*header);
+                send_reason(channel, dictionary_reason(*header, name ? *name : "?") +
+                                         ", and the entries behind it with it");
+                return kExtractRefused;
+            }
             if (RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
             continue;
         }
+        std::optional<std::string> name = entry_name(*header);
+        if (at > job.index || !name || *name != job.entry || !is_regular_file(*header))
+            return kExtractNotFound;
         const bool encrypted = header->Flags & RHDF_ENCRYPTED;
         if (encrypted && job.password.empty()) return kExtractNeedsPassword;
-        if (dictionary_too_large(*header, *name) || entry_too_large(*header, *name))
+        if (dictionary_too_large(*header)) {
+            send_reason(channel, dictionary_reason(*header, *name));
             return kExtractRefused;
-        target.fd = create_output_file(path);
-        if (target.fd < 0) return kExtractRefused;
-        int code = RARProcessFile(handle, RAR_TEST, nullptr, nullptr);
-        if (close(target.fd) != 0) target.write_failed = true;
-        target.fd = -1;
-        if (code != ERAR_SUCCESS || target.write_failed) {
+        }
+        if (unpacked_size(*header) > kMaxImageBytes) {
+            send_reason(channel, "RAR entry " + *name + " is " +
+                                     std::to_string(unpacked_size(*header)) +
+                                     " bytes, over the page limit");
+            return kExtractRefused;
+        }
+        const int code = RARProcessFile(handle, RAR_TEST, nullptr, nullptr);
+        if (code != ERAR_SUCCESS || target.failed) {
             int32_t detail[2] = {code, encrypted ? 1 : 0};
-            rar_child_send(channel, detail, sizeof detail);
-            unlink(path.c_str());
+            send_tagged(channel, kFrameDetail, detail, sizeof detail);
             return kExtractFailed;
         }
         usable = true;
@@ -387,29 +417,20 @@ int walk_and_extract(HANDLE handle, uint32_t &index, KeptArchive *kept, const Ex
     return kExtractNotFound;
 }
 
-// In the helper: UnpackRarFile on an archive opened for this request alone.
+// In the helper: an extraction on an archive opened for this request alone.
 int extract_once(const Extraction &job, int channel) {
-    unsigned int open_result = 0;
-    HANDLE handle = open_archive(job.archive_path, RAR_OM_EXTRACT, open_result);
-    if (!handle) {
-        rar_child_send(channel, &open_result, sizeof open_result);
+    OpenedArchive opened = open_archive(job.archive_path, RAR_OM_EXTRACT, job.password);
+    if (!opened.handle) {
+        if (open_needs_password(opened.result)) return kExtractNeedsPassword;
+        send_tagged(channel, kFrameOpenFailed, &opened.result, sizeof opened.result);
         return kExtractOpenFailed;
     }
-    if (!job.password.empty()) {
-        std::vector<char> pw(job.password.size() + 1, '\0');
-        std::memcpy(pw.data(), job.password.data(), job.password.size());
-        RARSetPassword(handle, pw.data());
-        rar_wipe(pw.data(), pw.size());
-    }
-    if (job.out_path.empty()) {
-        RARCloseArchive(handle);
-        return kExtractNoOutputName;
-    }
-    unlink(std::string(job.out_path).c_str());
     uint32_t index = 0;
     bool usable = false;
-    int result = walk_and_extract(handle, index, nullptr, job, channel, usable);
-    RARCloseArchive(handle);
+    int result = walk_and_extract(opened.handle, is_solid(opened), index, job, channel, usable);
+    RARCloseArchive(opened.handle);
+    // Encrypted headers that did not read: the password does not open them.
+    if (result == kExtractNotFound && (opened.flags & ROADF_ENCHEADERS)) return kExtractNeedsPassword;
     return result;
 }
 
@@ -458,20 +479,22 @@ void read_ahead(void *data) {
         }
         const uint32_t at = kept.next_index++;
         std::optional<std::string> name = convert_entry_name(*header);
-        if (name) kept.first_index.emplace(*name, at);
-        else ++kept.unnamed_passed;
-        const bool is_file = !(header->Flags & RHDF_DIRECTORY) && header->RedirType == 0;
-        if (!name || !is_file) {
+        if (!name) ++kept.unnamed_passed;
+        if (kept.solid && dictionary_too_large(*header)) {
+            close_kept(kept); // the request that wants what lies behind it refuses it
+            return;
+        }
+        if (!name || !is_regular_file(*header)) {
             if (RARProcessFile(kept.handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) {
                 close_kept(kept);
                 return;
             }
             continue;
         }
-        const uint64_t size = uint64_t{header->UnpSizeHigh} << 32 | header->UnpSize;
+        const uint64_t size = unpacked_size(*header);
         const bool readable = !(header->Flags & RHDF_ENCRYPTED) &&
-                              header->DictSize <= kMaxDictionaryKiB && size <= kMaxReadAheadBytes &&
-                              size <= kMaxImageBytes && kept.first_index[*name] == at;
+                              !dictionary_too_large(*header) && size <= kMaxReadAheadBytes &&
+                              size <= kMaxImageBytes;
         if (!readable) {
             if (RARProcessFile(kept.handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS)
                 close_kept(kept);
@@ -494,7 +517,7 @@ void read_ahead(void *data) {
             return;
         }
         held.valid = true;
-        held.name = *name;
+        held.index = at;
         held.path = kept.path;
         held.identity = kept.identity;
         held.code = code;
@@ -507,38 +530,28 @@ void read_ahead(void *data) {
 }
 
 // In the helper: the answer to the request for the held entry, the same as its extraction
-// would have given: the page file is created as the extraction creates it and gets the held
-// bytes, or, for a damaged entry, is removed again. Tells the parent with a kFrameReadAhead.
-int answer_held(KeptArchive &kept, const Extraction &job, int channel) {
+// would have given. Tells the viewer with a kFrameReadAhead.
+int answer_held(KeptArchive &kept, int channel) {
     HeldEntry &held = kept.held;
     log_unnamed_passed(kept);
-    const std::string path(job.out_path);
     int result = kExtractDone;
-    int fd = create_output_file(path);
-    if (fd < 0) {
-        result = kExtractRefused;
+    int code = held.code;
+    if (code == ERAR_SUCCESS && !send_data(channel, held.bytes.data(), held.bytes.size()))
+        code = ERAR_EWRITE;
+    if (code != ERAR_SUCCESS) {
+        int32_t detail[2] = {code, 0};
+        send_tagged(channel, kFrameDetail, detail, sizeof detail);
         close_kept(kept);
+        result = kExtractFailed;
     } else {
-        int code = held.code;
-        if (code == ERAR_SUCCESS && !fd_write_all(fd, held.bytes.data(), held.bytes.size()))
-            code = ERAR_EWRITE;
-        if (close(fd) != 0 && code == ERAR_SUCCESS) code = ERAR_EWRITE;
-        if (code != ERAR_SUCCESS) {
-            int32_t detail[2] = {code, 0};
-            rar_child_send(channel, detail, sizeof detail);
-            unlink(path.c_str());
-            close_kept(kept);
-            result = kExtractFailed;
-        } else {
-            kept.may_read_ahead = kept.handle != nullptr;
-        }
+        kept.may_read_ahead = kept.handle != nullptr;
     }
     drop_held(held);
     send_tagged(channel, kFrameReadAhead, "", 0);
     return result;
 }
 
-// In the helper: UnpackRarFile, through the kept archive where the request allows it. A book
+// In the helper: an extraction, through the kept archive where the request allows it. A book
 // with a password is opened for every request, so that the helper holds no password between
 // requests.
 int extract_entry(RarChildSession &session, const Extraction &job, int channel) {
@@ -546,14 +559,13 @@ int extract_entry(RarChildSession &session, const Extraction &job, int channel) 
     if (session.data) {
         KeptArchive &kept = *static_cast<KeptArchive *>(session.data);
         kept.may_read_ahead = false;
-        if (kept.held.valid && (kept.held.name != job.entry || !job.password.empty() ||
-                                job.out_path.empty() || kept.held.path != job.archive_path ||
+        if (kept.held.valid && (kept.held.index != job.index || !job.password.empty() ||
+                                kept.held.path != job.archive_path ||
                                 stat(job.archive_path.c_str(), &now) != 0 ||
                                 !same_file(kept.held.identity, now)))
             drop_held(kept.held);
     }
-    if (!job.password.empty() || job.out_path.empty() ||
-        stat(job.archive_path.c_str(), &now) != 0)
+    if (!job.password.empty() || stat(job.archive_path.c_str(), &now) != 0)
         return extract_once(job, channel);
     if (!session.data) {
         session.data = new (std::nothrow) KeptArchive;
@@ -562,26 +574,30 @@ int extract_entry(RarChildSession &session, const Extraction &job, int channel) 
         if (!session.data) return extract_once(job, channel);
     }
     KeptArchive &kept = *static_cast<KeptArchive *>(session.data);
-    if (kept.held.valid) return answer_held(kept, job, channel);
+    if (kept.held.valid) return answer_held(kept, channel);
     if (kept.handle && (kept.path != job.archive_path || !same_file(kept.identity, now)))
         close_kept(kept);
-    if (kept.handle && kept.first_index.count(std::string(job.entry)) != 0)
-        close_kept(kept); // the entry lies behind the handle
+    if (kept.handle && job.index < kept.next_index) close_kept(kept); // behind the handle
     if (!kept.handle) {
-        unsigned int open_result = 0;
-        kept.handle = open_archive(job.archive_path, RAR_OM_EXTRACT, open_result);
-        if (!kept.handle) {
-            rar_child_send(channel, &open_result, sizeof open_result);
+        OpenedArchive opened = open_archive(job.archive_path, RAR_OM_EXTRACT, "");
+        if (!opened.handle) {
+            if (open_needs_password(opened.result)) return kExtractNeedsPassword;
+            send_tagged(channel, kFrameOpenFailed, &opened.result, sizeof opened.result);
             return kExtractOpenFailed;
         }
+        if (opened.flags & ROADF_ENCHEADERS) {
+            RARCloseArchive(opened.handle);
+            return kExtractNeedsPassword;
+        }
+        kept.handle = opened.handle;
+        kept.solid = is_solid(opened);
         kept.path = job.archive_path;
         kept.identity = now;
         kept.next_index = 0;
     }
     log_unnamed_passed(kept);
-    unlink(std::string(job.out_path).c_str());
     bool usable = false;
-    int result = walk_and_extract(kept.handle, kept.next_index, &kept, job, channel, usable);
+    int result = walk_and_extract(kept.handle, kept.solid, kept.next_index, job, channel, usable);
     if (!usable) close_kept(kept);
     kept.may_read_ahead = usable;
     return result;
@@ -590,9 +606,10 @@ int extract_entry(RarChildSession &session, const Extraction &job, int channel) 
 // In the helper: one request, by its kind. A request that does not parse is refused.
 int serve_request(RarChildSession &session, const char *request, size_t size, int channel) {
     size_t pos = 0;
-    std::string_view kind, path;
+    std::string_view kind, path, password;
     if (!rar_request_next(request, size, pos, kind) || kind.size() != 1 ||
-        !rar_request_next(request, size, pos, path))
+        !rar_request_next(request, size, pos, path) ||
+        !rar_request_next(request, size, pos, password))
         return kExtractRefused;
     if (kind[0] == kRequestListing) {
         if (session.data) {
@@ -602,104 +619,215 @@ int serve_request(RarChildSession &session, const char *request, size_t size, in
         }
         std::string_view first;
         ContentListing job;
-        if (!rar_request_next(request, size, pos, first) || first.size() != sizeof job.first_entry)
+        if (!rar_request_next(request, size, pos, first) || !read_u32(first, job.first_entry))
             return kExtractRefused;
         job.archive_path.assign(path);
-        std::memcpy(&job.first_entry, first.data(), sizeof job.first_entry);
+        job.password = password;
         return list_by_content(job, channel);
     }
     Extraction job;
-    if (kind[0] != kRequestExtraction || !rar_request_next(request, size, pos, job.entry) ||
-        !rar_request_next(request, size, pos, job.password) ||
-        !rar_request_next(request, size, pos, job.out_path))
+    std::string_view index;
+    if (kind[0] != kRequestExtraction || !rar_request_next(request, size, pos, index) ||
+        !read_u32(index, job.index) || !rar_request_next(request, size, pos, job.entry))
         return kExtractRefused;
     job.archive_path.assign(path);
+    job.password = password;
     return extract_entry(session, job, channel);
+}
+
+// ------------------------------------------------------------------------- the viewer's side
+
+std::string frame_body(const std::string &frame) { return frame.substr(1); }
+
+// The text of the first frame with tag, or empty.
+std::string tagged_text(const RarChildOutcome &out, char tag) {
+    for (const std::string &frame : out.frames)
+        if (!frame.empty() && frame[0] == tag) return frame_body(frame);
+    return {};
+}
+
+// The parent's side of a content listing: requests until one walks to the end. An entry
+// during which the helper died is not a picture; the next helper starts behind it.
+OpenResult list_in_helper(RarHelper &helper, const std::string &archive_path,
+                          const std::string &password) {
+    OpenResult result;
+    uint32_t first_entry = 0;
+    for (int damaged = 0;; ++damaged) {
+        RarRequest request;
+        rar_request_add(request, std::string_view(&kRequestListing, 1));
+        rar_request_add(request, archive_path);
+        rar_request_add(request, password);
+        rar_request_add(request, u32_bytes(first_entry));
+        RarChildOutcome out = rar_helper_call(helper, serve_request, request, kChildTimeoutMs);
+        rar_request_wipe(request);
+        bool reached = false;
+        uint32_t last_entry = 0;
+        for (const std::string &frame : out.frames) {
+            if (frame.empty()) continue;
+            const char *body = frame.data() + 1;
+            const size_t body_size = frame.size() - 1;
+            if (frame[0] == kFrameName && body_size > 12) {
+                ArchiveEntry entry;
+                uint32_t index = 0;
+                std::memcpy(&index, body, 4);
+                std::memcpy(&entry.size, body + 4, 8);
+                entry.index = index;
+                entry.name.assign(body + 12, body_size - 12);
+                result.entries.push_back(std::move(entry));
+            } else if (frame[0] == kFrameEntry && body_size == sizeof last_entry) {
+                std::memcpy(&last_entry, body, sizeof last_entry);
+                reached = true;
+            } else if (frame[0] == kFrameOpenFailed && body_size == sizeof(unsigned int) &&
+                       first_entry == 0) {
+                unsigned int open_result = 0;
+                std::memcpy(&open_result, body, sizeof open_result);
+                result.status = open_needs_password(open_result) ? ReadStatus::needs_password
+                                                                 : ReadStatus::damaged;
+                result.message = open_failure_text(archive_path, open_result);
+                result.entries.clear();
+                return result;
+            }
+        }
+        if (out.finished) {
+            result.status = out.code == kExtractNeedsPassword && result.entries.empty()
+                                ? ReadStatus::needs_password
+                                : ReadStatus::ok;
+            return result;
+        }
+        result.status = ReadStatus::ok;
+        if (!reached) {
+            log_printf("RAR archive %s: listing ended by a damaged header", archive_path.c_str());
+            return result;
+        }
+        log_printf("RAR archive %s: entry %u is damaged", archive_path.c_str(),
+                   static_cast<unsigned>(last_entry));
+        if (damaged + 1 >= kMaxDamagedEntries) return result;
+        first_entry = last_entry + 1;
+    }
+}
+
+// A listing by name: only headers are read, nothing of the entries' data.
+OpenResult list_by_name(const std::string &archive_path, const std::string &password) {
+    OpenResult result;
+    OpenedArchive opened = open_archive(archive_path, RAR_OM_LIST, password);
+    if (!opened.handle) {
+        result.status = open_needs_password(opened.result) ? ReadStatus::needs_password
+                                                           : ReadStatus::damaged;
+        result.message = open_failure_text(archive_path, opened.result);
+        return result;
+    }
+    auto header = std::make_unique<RARHeaderDataEx>();
+    std::memset(header.get(), 0, sizeof *header);
+    int code = ERAR_SUCCESS;
+    for (uint32_t index = 0; (code = RARReadHeaderEx(opened.handle, header.get())) == ERAR_SUCCESS;
+         ++index) {
+        std::optional<std::string> name = entry_name(*header);
+        if (name && is_regular_file(*header) && has_image_extension(*name))
+            result.entries.push_back({*name, index, unpacked_size(*header)});
+        if (RARProcessFile(opened.handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
+    }
+    RARCloseArchive(opened.handle);
+    result.status = result.entries.empty() && code != ERAR_END_ARCHIVE &&
+                            header_password_failure(opened, code)
+                        ? ReadStatus::needs_password
+                        : ReadStatus::ok;
+    return result;
 }
 
 } // namespace
 
-int RarHandler::OpenRar(const std::string &archive_path, std::vector<std::string> &names) {
+int rar_probe_callback(unsigned int message, long user_data, long p1, long p2) {
+    auto *probe = reinterpret_cast<unsigned char *>(user_data);
+    if (message == UCM_PROCESSDATA) {
+        size_t n = p2 < 0 ? 0 : static_cast<size_t>(p2);
+        if (n > 8) n = 8;
+        std::memcpy(probe, reinterpret_cast<const void *>(p1), n);
+    } else {
+        std::memset(probe, 0, 8);
+    }
+    return -1;
+}
+
+RarHandler::~RarHandler() {
+    rar_helper_stop(helper_);
+    archive_path_.clear();
+}
+
+OpenResult RarHandler::open(const std::string &archive_path) {
     archive_path_ = archive_path;
-    names.clear();
     // The helper is forked when it is first needed: for a listing by content now, otherwise at
     // the first page, after the book has let go of the pages of the book before it (a helper
     // forked while they are held would keep its own copy of them).
-    if (g_settings.check_rar_images) return list_in_helper(helper_, archive_path, names);
-
-    // By name: only headers are read, nothing of the entries' data.
-    unsigned int open_result = 0;
-    HANDLE handle = open_archive(archive_path, RAR_OM_LIST, open_result);
-    if (!handle) {
-        show_archive_message("OpenRar: couldn't open archive %s: error = %d\n",
-                             archive_path.c_str(), static_cast<int>(open_result));
-        return 1;
-    }
-    auto header = std::make_unique<RARHeaderDataEx>();
-    std::memset(header.get(), 0, sizeof *header);
-    while (RARReadHeaderEx(handle, header.get()) == ERAR_SUCCESS) {
-        std::optional<std::string> name = entry_name(*header);
-        const bool is_file = !(header->Flags & RHDF_DIRECTORY) && header->RedirType == 0;
-        if (name && is_file && has_image_extension(*name)) names.push_back(*name);
-        if (RARProcessFile(handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
-    }
-    RARCloseArchive(handle);
-    return 0;
+    if (list_by_content_) return list_in_helper(helper_, archive_path, password_);
+    return list_by_name(archive_path, password_);
 }
 
-int RarHandler::UnpackRarFile(const std::string &entry_name_wanted, std::string &path) {
-    std::optional<std::string> out_path = entry_output_path(output_folder_, entry_name_wanted);
+ExtractResult RarHandler::extract(const ArchiveEntry &entry) {
+    if (entry.index > UINT32_MAX)
+        return extract_failure(ReadStatus::damaged, "RAR entry " + entry.name + " not found");
     RarRequest request;
     rar_request_add(request, std::string_view(&kRequestExtraction, 1));
     rar_request_add(request, archive_path_);
-    rar_request_add(request, entry_name_wanted);
     rar_request_add(request, password_);
-    rar_request_add(request, out_path ? std::string_view(*out_path) : std::string_view());
+    rar_request_add(request, u32_bytes(static_cast<uint32_t>(entry.index)));
+    rar_request_add(request, entry.name);
     RarChildOutcome out = rar_helper_call(helper_, serve_request, request, kChildTimeoutMs);
     rar_request_wipe(request);
     if (out.finished && !out.frames.empty() && out.frames.back() == std::string(1, kFrameReadAhead))
         ++read_ahead_answers_;
     if (!out.finished) {
         // The library died on this entry (or gave up in time): a damaged page.
-        log_printf("RAR entry %s is damaged", entry_name_wanted.c_str());
-        if (out_path) unlink(out_path->c_str());
-        path.clear();
-        return 0;
+        log_printf("RAR entry %s is damaged", entry.name.c_str());
+        return extract_failure(ReadStatus::damaged, "RAR entry " + entry.name +
+                                                        ": the library failed on it");
     }
     switch (out.code) {
+    case kExtractDone: {
+        ExtractResult result;
+        size_t total = 0;
+        for (const std::string &frame : out.frames)
+            if (!frame.empty() && frame[0] == kFrameData) total += frame.size() - 1;
+        try {
+            result.bytes.reserve(total);
+        } catch (const std::bad_alloc &) {
+            return extract_failure(ReadStatus::refused, "no memory for RAR entry " + entry.name);
+        }
+        for (std::string &frame : out.frames) {
+            if (frame.empty() || frame[0] != kFrameData) continue;
+            result.bytes.insert(result.bytes.end(), frame.begin() + 1, frame.end());
+            std::string().swap(frame);
+        }
+        result.status = ReadStatus::ok;
+        return result;
+    }
     case kExtractOpenFailed: {
         unsigned int open_result = 0;
-        if (!out.frames.empty() && out.frames[0].size() == sizeof open_result)
-            std::memcpy(&open_result, out.frames[0].data(), sizeof open_result);
-        show_archive_message("UnpackRarFile: couldn't open archive %s: error = %d\n",
-                             archive_path_.c_str(), static_cast<int>(open_result));
-        return 0;
+        const std::string body = tagged_text(out, kFrameOpenFailed);
+        if (body.size() == sizeof open_result) std::memcpy(&open_result, body.data(), sizeof open_result);
+        return extract_failure(ReadStatus::damaged, open_failure_text(archive_path_, open_result));
     }
-    case kExtractNotFound:
-        // The path names the entry's file, which does not exist.
-        path = out_path ? *out_path : std::string();
-        return 0;
-    case kExtractDone:
-        path = out_path ? *out_path : std::string();
-        return 0;
     case kExtractNeedsPassword:
-        path.clear();
-        return 1;
+        return extract_failure(ReadStatus::needs_password,
+                               "RAR entry " + entry.name + " needs a password");
     case kExtractFailed: {
         int32_t detail[2] = {0, 0};
-        if (!out.frames.empty() && out.frames[0].size() == sizeof detail)
-            std::memcpy(detail, out.frames[0].data(), sizeof detail);
-        path.clear();
+        const std::string body = tagged_text(out, kFrameDetail);
+        if (body.size() == sizeof detail) std::memcpy(detail, body.data(), sizeof detail);
         // Bad data in an encrypted entry is what a wrong password gives; in a plain entry it
         // is a damaged page.
-        if (detail[0] != ERAR_SUCCESS && detail[1] && is_password_code(detail[0])) {
-            show_archive_message("%s", GetLangText("@PasswordNotMatch"));
-            return 1;
-        }
-        return 0;
+        if (detail[0] != ERAR_SUCCESS && detail[1] && is_password_code(detail[0]))
+            return extract_failure(ReadStatus::needs_password,
+                                   "RAR entry " + entry.name + ": the password does not open it");
+        return extract_failure(ReadStatus::damaged, "RAR entry " + entry.name +
+                                                        ": error " + std::to_string(detail[0]));
     }
-    default: // no output name, refused
-        path.clear();
-        return 0;
+    case kExtractRefused: {
+        std::string reason = tagged_text(out, kFrameReason);
+        if (reason.empty()) reason = "RAR entry " + entry.name + " refused";
+        log_printf("%s", reason.c_str());
+        return extract_failure(ReadStatus::refused, reason);
+    }
+    default: // not found
+        return extract_failure(ReadStatus::damaged, "RAR entry " + entry.name + " not found");
     }
 }

@@ -1,9 +1,11 @@
 // The reader of RAR and CBR books over the UnRAR library. The viewer itself keeps no archive
 // open: a listing by name opens the archive, walks its headers and closes it. The calls that
-// decode entry data run in one helper process that the reader keeps for its life; between the
-// extractions of a book without a password the helper keeps the archive open where the last
-// page ended, so that paging forward does not walk the headers from the start for every page,
-// and decompresses the next entry into its memory while the viewer decodes the page it got.
+// decode entry data run in one helper process that the reader keeps for its life and that sends
+// the entries' bytes back over its channel; between the extractions of a book without a
+// password the helper keeps the archive open where the last page ended, so that paging forward
+// does not walk the headers from the start for every page, and decompresses the next entry into
+// its memory while the viewer decodes the page it got. An entry's index is the ordinal of its
+// header in the archive.
 #pragma once
 
 #include "archive/archive_handler.h"
@@ -11,18 +13,13 @@
 
 class RarHandler : public ArchiveHandler {
 public:
-    explicit RarHandler(std::string output_folder) : ArchiveHandler(std::move(output_folder)) {}
+    // list_by_content: entries are listed by their first bytes (a test extraction in the
+    // helper) rather than by their names.
+    explicit RarHandler(bool list_by_content = false) : list_by_content_(list_by_content) {}
     ~RarHandler() override;
 
-    int Open(const std::string &archive_path, std::vector<std::string> &names) override {
-        return OpenRar(archive_path, names);
-    }
-    int UnpackFile(const std::string &entry_name, std::string &path) override {
-        return UnpackRarFile(entry_name, path);
-    }
-
-    int OpenRar(const std::string &archive_path, std::vector<std::string> &names);
-    int UnpackRarFile(const std::string &entry_name, std::string &path);
+    OpenResult open(const std::string &archive_path) override;
+    ExtractResult extract(const ArchiveEntry &entry) override;
 
     // The helper's process id, or -1 while there is none (for tests and diagnostics).
     pid_t helper_pid() const { return helper_.pid; }
@@ -30,6 +27,7 @@ public:
     unsigned long long read_ahead_answers() const { return read_ahead_answers_; }
 
 private:
+    bool list_by_content_;
     std::string archive_path_;
     RarHelper helper_;
     unsigned long long read_ahead_answers_ = 0;

@@ -1,61 +1,45 @@
 // ZIP and CBZ books. Listing reads the first 8 bytes of every entry and keeps those that are
-// pictures by content (by name when the entry cannot be read); extraction writes an entry's
-// bytes into a freshly created output file: a plain deflated entry inflated in one piece
-// (archive/zip_inflate.h), any other through libzip's stream and one buffer.
+// pictures by content (by name when the entry cannot be read, as for an encrypted one);
+// extraction gives an entry's bytes: a plain deflated entry inflated in one piece
+// (archive/zip_inflate.h), any other through libzip's stream.
 #include "archive/zip_handler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/types.h>
-#include <unistd.h>
+#include <new>
 #include <zip.h>
 
-#include "platform/log.h"
-#include "archive/helper_process.h"
-#include "archive/output_file.h"
-#include "archive/zip_inflate.h"
+#include "archive/wide_names.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"
-#include "platform/inkview.h"
+#include "platform/log.h"
 
 namespace {
+
+// How much of a streamed entry's buffer is filled before each read.
+constexpr size_t kStreamStep = size_t{1} << 20;
 
 bool is_wrong_or_missing_password(int zip_error_code) {
     return zip_error_code == ZIP_ER_NOPASSWD || zip_error_code == ZIP_ER_WRONGPASSWD;
 }
 
-// Writes the open entry of size bytes into fd through one buffer with plain writes; the bytes
-// actually read, -1 on failure. Plain writes leave the blocks to the file system's delayed
-// allocation: a page file deleted right after its decode is never given blocks on a disk
-// (reserving them first, or writing through a shared mapping, costs more than the copy), and a
-// full file system fails the write instead of faulting a mapping.
-long long write_entry(zip_file_t *entry, int fd, zip_uint64_t size) {
-    char buffer[64 * 1024];
-    zip_uint64_t done = 0;
-    while (done < size) {
-        zip_uint64_t want = size - done < sizeof buffer ? size - done : sizeof buffer;
-        zip_int64_t n = zip_fread(entry, buffer, want);
-        if (n < 0) return -1;
-        if (n == 0) break;
-        if (!fd_write_all(fd, buffer, static_cast<size_t>(n))) return -1;
-        done += static_cast<zip_uint64_t>(n);
-    }
-    return static_cast<long long>(done);
+// Errors an encrypted entry shows when the key is wrong but passed the check made when the
+// entry was opened: traditional encryption checks a single byte, so about one wrong password
+// in a hundred gets that far and then inflates to garbage or fails the CRC.
+bool is_wrong_key_symptom(int zip_error_code) {
+    return zip_error_code == ZIP_ER_CRC || zip_error_code == ZIP_ER_ZLIB ||
+           zip_error_code == ZIP_ER_COMPNOTSUPP || zip_error_code == ZIP_ER_INCONS ||
+           zip_error_code == ZIP_ER_WRONGPASSWD;
 }
 
-// Writes size bytes into a new output file at path; false (and no file) when that fails.
-bool write_page_file(const std::string &path, const void *data, size_t size) {
-    int fd = create_output_file(path);
-    if (fd < 0) return false;
-    const bool written = fd_write_all(fd, data, size);
-    // A write the file system refuses only when the file is closed leaves no partial page.
-    if (close(fd) != 0 || !written) {
-        unlink(path.c_str());
-        return false;
-    }
-    return true;
+std::string zip_error_text(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
 }
 
 } // namespace
@@ -66,31 +50,36 @@ ZipHandler::~ZipHandler() {
     release_whole_inflater(inflater_);
 }
 
-int ZipHandler::OpenZip(const std::string &archive_path, std::vector<std::string> &names) {
+OpenResult ZipHandler::open(const std::string &archive_path) {
     if (archive_) {
         zip_discard(archive_);
         archive_ = nullptr;
     }
+    OpenResult result;
     int error_code = 0;
     archive_ = zip_open(archive_path.c_str(), ZIP_RDONLY, &error_code);
     if (!archive_) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, error_code);
-        show_archive_message("%s", zip_error_strerror(&error));
-        zip_error_fini(&error);
-        return 1;
+        result.message = zip_error_text(error_code);
+        return result;
     }
-    names.clear();
-    zip_int64_t count = zip_get_num_entries(archive_, 0);
+    result.status = ReadStatus::ok;
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
-        if (!name) continue;
-        if (is_picture_entry(static_cast<unsigned long long>(i), name)) names.emplace_back(name);
+        const zip_uint64_t index = static_cast<zip_uint64_t>(i);
+        const char *name = zip_get_name(archive_, index, 0);
+        if (!name || std::strlen(name) > kMaxEntryNameBytes) continue;
+        if (!is_picture_entry(index, name)) continue;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const uint64_t size =
+            zip_stat_index(archive_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) ? st.size
+                                                                                       : 0;
+        result.entries.push_back({name, index, size});
     }
-    return 0;
+    return result;
 }
 
-bool ZipHandler::is_picture_entry(unsigned long long index, const char *name) {
+bool ZipHandler::is_picture_entry(zip_uint64_t index, const char *name) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive_, index, 0, &st) != 0) return has_image_extension(name);
@@ -107,87 +96,94 @@ bool ZipHandler::is_picture_entry(unsigned long long index, const char *name) {
     return detect_image_type(header, sizeof header) != kImageUnknown;
 }
 
-int ZipHandler::UnpackZipFile(const std::string &entry_name, std::string &path) {
+ExtractResult ZipHandler::extract(const ArchiveEntry &wanted) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (!archive_ || zip_stat(archive_, entry_name.c_str(), 0, &st) != 0) {
-        show_archive_message("UnpackZipFile");
-        return 0;
-    }
-    if (!prepare_output_path(output_folder_, entry_name, path)) return 0;
-
-    // An entry whose size the reader cannot address is never extracted.
+    if (!archive_ || zip_stat_index(archive_, wanted.index, 0, &st) != 0)
+        return extract_failure(ReadStatus::damaged, "ZIP entry " + wanted.name + " not found");
+    // An entry whose size the reader cannot address is never extracted; nor one larger than
+    // any page the decoders accept, so that a bomb cannot exhaust the memory.
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > std::numeric_limits<size_t>::max() ||
-        st.size > static_cast<zip_uint64_t>(std::numeric_limits<off_t>::max())) {
-        path.clear();
-        return 0;
-    }
-    // Nor one larger than any page the decoders accept: a bomb must not fill the storage.
-    if (st.size > kMaxImageBytes) {
-        log_printf("ZIP entry %s is %llu bytes, over the page limit", entry_name.c_str(),
+        st.size > kMaxImageBytes) {
+        log_printf("ZIP entry %s is %llu bytes, over the page limit", wanted.name.c_str(),
                    static_cast<unsigned long long>(st.size));
-        path.clear();
-        return 0;
+        return extract_failure(ReadStatus::refused, "ZIP entry " + wanted.name +
+                                                        " is over the page limit");
     }
+    const zip_uint16_t method =
+        (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : ZIP_EM_NONE;
+    if (method == ZIP_EM_NONE) {
+        ExtractResult result;
+        const bool inflated = inflate_whole(inflater_, archive_, st, result.bytes);
+        trim_whole_inflater(inflater_);
+        if (inflated) {
+            result.status = ReadStatus::ok;
+            return result;
+        }
+    }
+    return read_stream(st, method);
+}
+
+// The entry through libzip's stream: any method libzip knows, encrypted or not.
+ExtractResult ZipHandler::read_stream(const zip_stat_t &st, zip_uint16_t method) {
+    const std::string name = st.valid & ZIP_STAT_NAME ? st.name : "?";
     zip_error_clear(archive_);
     zip_file_t *entry = nullptr;
-    zip_uint16_t method = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method
-                                                                   : ZIP_EM_NONE;
     if (method == ZIP_EM_NONE) {
-        const bool inflated = inflate_whole(inflater_, archive_, st);
-        const size_t size = static_cast<size_t>(st.size);
-        if (inflated && !write_page_file(path, inflater_.inflated.data(), size)) path.clear();
-        trim_whole_inflater(inflater_);
-        if (inflated) return 0;
-        zip_error_clear(archive_);
         entry = zip_fopen_index(archive_, st.index, 0);
-    } else if (method == ZIP_EM_TRAD_PKWARE) {
+    } else {
         // An empty password is none: libzip then reports that one is needed.
         entry = zip_fopen_index_encrypted(archive_, st.index, 0,
                                           password_.empty() ? nullptr : password_.c_str());
     }
     if (!entry) {
-        int result = 0;
-        int code = zip_error_code_zip(zip_get_error(archive_));
-        if (method != ZIP_EM_NONE && is_wrong_or_missing_password(code)) {
-            if (!password_.empty()) show_archive_message("%s", GetLangText("@PasswordNotMatch"));
-            result = 1;
-        }
-        path.clear();
-        return result;
+        const int code = zip_error_code_zip(zip_get_error(archive_));
+        if (method != ZIP_EM_NONE && is_wrong_or_missing_password(code))
+            return extract_failure(ReadStatus::needs_password, "ZIP entry " + name + ": " +
+                                                                   zip_error_text(code));
+        const ReadStatus status = code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_COMPNOTSUPP
+                                      ? ReadStatus::refused
+                                      : ReadStatus::damaged;
+        return extract_failure(status, "ZIP entry " + name + ": " + zip_error_text(code));
     }
 
-    int fd = create_output_file(path);
-    if (fd < 0) {
-        zip_fclose(entry);
-        path.clear();
-        return 0;
-    }
-    long long got = st.size == 0 ? 0 : write_entry(entry, fd, st.size);
-    // Traditional encryption checks only one byte of the password when the entry is opened:
-    // a wrong password that passes it shows up as a CRC error, which libzip reports only on
-    // a read past the end of the data.
-    bool bad_data = false;
-    if (method != ZIP_EM_NONE && got >= 0) {
-        unsigned char probe;
-        if (zip_fread(entry, &probe, 1) < 0) got = -1;
-    }
-    if (got < 0) bad_data = zip_error_code_zip(zip_file_get_error(entry)) == ZIP_ER_CRC;
-    zip_fclose(entry);
-    if (got < 0) {
-        close(fd);
-        unlink(path.c_str());
-        path.clear();
-        if (method != ZIP_EM_NONE && bad_data && !password_.empty()) {
-            show_archive_message("%s", GetLangText("@PasswordNotMatch"));
-            return 1;
+    ExtractResult result;
+    bool failed = false;
+    const size_t size = static_cast<size_t>(st.size);
+    size_t done = 0;
+    try {
+        // Reserved, not filled: a header that promises more than the data holds costs only
+        // the bytes that really come.
+        result.bytes.reserve(size);
+        while (done < size) {
+            result.bytes.resize(done + std::min(size - done, kStreamStep));
+            const zip_int64_t n =
+                zip_fread(entry, result.bytes.data() + done, result.bytes.size() - done);
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
         }
-        return 0;
+    } catch (const std::bad_alloc &) {
+        zip_fclose(entry);
+        return extract_failure(ReadStatus::refused, "no memory for ZIP entry " + name);
     }
-    // A write the file system refuses only when the file is closed leaves no partial page.
-    if (close(fd) != 0) {
-        unlink(path.c_str());
-        path.clear();
+    // An encrypted entry's CRC, which tells a wrong key that passed the opening check, is
+    // compared only on a read past the end of the data.
+    if (!failed && method != ZIP_EM_NONE) {
+        unsigned char probe;
+        if (zip_fread(entry, &probe, 1) < 0) failed = true;
     }
-    return 0;
+    const int code = failed ? zip_error_code_zip(zip_file_get_error(entry)) : ZIP_ER_OK;
+    zip_fclose(entry);
+    if (failed) {
+        if (method != ZIP_EM_NONE && !password_.empty() && is_wrong_key_symptom(code))
+            return extract_failure(ReadStatus::needs_password,
+                                   "ZIP entry " + name + ": the password does not open it");
+        return extract_failure(ReadStatus::damaged, "ZIP entry " + name + ": " +
+                                                        zip_error_text(code));
+    }
+    // A stream that ends early gives what it had, as a cut picture file would.
+    result.bytes.resize(done);
+    result.status = ReadStatus::ok;
+    return result;
 }

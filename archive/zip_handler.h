@@ -1,6 +1,5 @@
-// The reader of ZIP and CBZ books over libzip. The archive stays open from Open until the
-// reader is destroyed; pages are found by their first bytes and extracted into a freshly
-// created output file.
+// The reader of ZIP and CBZ books over libzip. The archive stays open from open until the
+// reader is destroyed; pages are found by their first bytes and extracted into memory.
 #pragma once
 
 #include "archive/archive_handler.h"
@@ -8,21 +7,15 @@
 
 class ZipHandler : public ArchiveHandler {
 public:
-    explicit ZipHandler(std::string output_folder) : ArchiveHandler(std::move(output_folder)) {}
+    ZipHandler() = default;
     ~ZipHandler() override;
 
-    int Open(const std::string &archive_path, std::vector<std::string> &names) override {
-        return OpenZip(archive_path, names);
-    }
-    int UnpackFile(const std::string &entry_name, std::string &path) override {
-        return UnpackZipFile(entry_name, path);
-    }
-
-    int OpenZip(const std::string &archive_path, std::vector<std::string> &names);
-    int UnpackZipFile(const std::string &entry_name, std::string &path);
+    OpenResult open(const std::string &archive_path) override;
+    ExtractResult extract(const ArchiveEntry &entry) override;
 
 private:
-    bool is_picture_entry(unsigned long long index, const char *name);
+    bool is_picture_entry(zip_uint64_t index, const char *name);
+    ExtractResult read_stream(const zip_stat_t &st, zip_uint16_t method);
 
     zip *archive_ = nullptr;
     WholeInflater inflater_;

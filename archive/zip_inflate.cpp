@@ -12,7 +12,7 @@ constexpr zip_uint64_t longest_deflate_stream(zip_uint64_t n) { return n + n / 8
 static_assert(longest_deflate_stream(kWholeInflateBytes) < std::numeric_limits<size_t>::max() / 2);
 
 // Grows buf to at least n bytes; false when there is no memory for it.
-bool grow(std::vector<unsigned char> &buf, size_t n) {
+template <typename Byte> bool grow(std::vector<Byte> &buf, size_t n) {
     if (buf.size() >= n) return true;
     try {
         buf.resize(n);
@@ -36,14 +36,13 @@ bool can_inflate_whole(const zip_stat_t &st) {
 
 } // namespace
 
-bool inflate_whole(WholeInflater &inflater, zip_t *archive, const zip_stat_t &st) {
+bool inflate_whole(WholeInflater &inflater, zip_t *archive, const zip_stat_t &st,
+                   std::vector<uint8_t> &out) {
     if (!can_inflate_whole(st)) return false;
     const size_t size = static_cast<size_t>(st.size);
     const size_t comp_size = static_cast<size_t>(st.comp_size);
     if (!inflater.decompressor) inflater.decompressor = libdeflate_alloc_decompressor();
-    if (!inflater.decompressor || !grow(inflater.compressed, comp_size) ||
-        !grow(inflater.inflated, size))
-        return false;
+    if (!inflater.decompressor || !grow(inflater.compressed, comp_size)) return false;
 
     // The raw deflate stream, as it lies in the archive.
     zip_file_t *raw = zip_fopen_index(archive, st.index, ZIP_FL_COMPRESSED);
@@ -55,21 +54,23 @@ bool inflate_whole(WholeInflater &inflater, zip_t *archive, const zip_stat_t &st
         got += static_cast<size_t>(n);
     }
     zip_fclose(raw);
-    if (got != comp_size) return false;
+    if (got != comp_size || !grow(out, size)) return false;
+    out.resize(size);
     // With no length to report, libdeflate accepts only a stream that decodes to exactly size.
-    return libdeflate_deflate_decompress(inflater.decompressor, inflater.compressed.data(),
-                                         comp_size, inflater.inflated.data(), size,
-                                         nullptr) == LIBDEFLATE_SUCCESS;
+    if (libdeflate_deflate_decompress(inflater.decompressor, inflater.compressed.data(),
+                                      comp_size, out.data(), size,
+                                      nullptr) == LIBDEFLATE_SUCCESS)
+        return true;
+    out.clear();
+    return false;
 }
 
 void trim_whole_inflater(WholeInflater &inflater) {
     trim(inflater.compressed);
-    trim(inflater.inflated);
 }
 
 void release_whole_inflater(WholeInflater &inflater) {
     if (inflater.decompressor) libdeflate_free_decompressor(inflater.decompressor);
     inflater.decompressor = nullptr;
     std::vector<unsigned char>().swap(inflater.compressed);
-    std::vector<unsigned char>().swap(inflater.inflated);
 }

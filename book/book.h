@@ -25,8 +25,10 @@ struct Book {
     BitmapPtr previous_bitmap;
     BitmapPtr current_bitmap;
     BitmapPtr next_bitmap;
-    std::string base_folder; // always ends with "/"; the extraction folder for reader books
+    std::string base_folder; // always ends with "/"; the archive's folder for reader books
     std::vector<std::string> pages;
+    // Reader books: the archive entry of every page, in the order of pages.
+    std::vector<ArchiveEntry> entries;
     int current = -1;
     AdjustmentTable adjustments;
     BookKind kind = BookKind::none;
@@ -58,7 +60,11 @@ void open_with_reader(const std::string &folder, const std::string &name);
 void scan_folder_book(const std::string &folder, const std::string &name);
 
 // ---- Page loading and the page cache (bitmaps are borrowed; valid until the next call)
+// The file of a page of a folder book; empty for reader books, whose pages are no files.
 std::string page_file(int index);
+// The bytes of a page: a reader book's entry extracted, a folder book's file read. A page
+// that needs a password opens the password keyboard (once) before it answers.
+ExtractResult page_bytes(int index);
 BitmapPtr load_page(int index);
 ibitmap *current_page_image();
 ibitmap *turn_next();
@@ -70,7 +76,7 @@ void drop_cached_pages();
 std::string page_path(int index);
 std::string page_name(int index);
 void set_reader_password(const std::string &text);
-// Copies the current page's file into folder; 0 on success. written_name receives the file
+// Writes the current page's bytes into a new file in folder; 0 on success. written_name receives the file
 // name actually created there (an earlier copy is never replaced).
 int copy_page_to_folder(const std::string &folder, std::string *written_name = nullptr);
 // Rebuilds the adjustment table; when a level changed the cache is dropped and the current

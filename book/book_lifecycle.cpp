@@ -8,6 +8,7 @@ void book_init() {
     drop_cached_pages();
     g_book.base_folder.clear();
     g_book.pages.clear();
+    g_book.entries.clear();
     g_book.current = -1;
     g_book.reader.reset();
     g_book.kind = BookKind::none;
@@ -21,6 +22,8 @@ void book_destroy() {
     drop_recycled_ibitmap();
     g_book.pages.clear();
     g_book.pages.shrink_to_fit();
+    g_book.entries.clear();
+    g_book.entries.shrink_to_fit();
     g_book.base_folder.clear();
     g_book.unpack_folder.clear();
     g_book.current = -1;

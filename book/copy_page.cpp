@@ -1,13 +1,13 @@
-// Copying the current page's file into a folder (the save folder of the menu command).
-// An earlier copy is never replaced: the name is created exclusively, and when it is taken a
-// counter goes before the extension ("01.jpg", "01-1.jpg", "01-2.jpg", ...). The bytes are
-// then copied by the system's cp onto that new, empty file, without a shell.
+// Copying the current page into a folder (the save folder of the menu command). An earlier copy
+// is never replaced: the name is created exclusively, and when it is taken a counter goes before
+// the extension ("01.jpg", "01-1.jpg", "01-2.jpg", ...). The page's bytes (the entry of a reader
+// book, the file of a folder book) are then written into that new file.
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "archive/helper_process.h"
 #include "book/book.h"
-#include "book/run_program.h"
 
 namespace {
 
@@ -29,42 +29,41 @@ std::string numbered_name(const std::string &name, int counter) {
     return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-// Creates a new file in folder under the first free name; its name, or empty (errno set).
-std::string create_new_file(const std::string &folder, const std::string &name) {
-    const std::string prefix = (!folder.empty() && folder.back() != '/') ? folder + "/" : folder;
+// Creates a new file in folder under the first free name: its descriptor and name, or -1
+// (errno set).
+int create_new_file(const std::string &prefix, const std::string &name, std::string &created) {
     for (int counter = 0; counter <= kMaxNameCounter; ++counter) {
         const std::string candidate = numbered_name(name, counter);
-        const std::string path = prefix + candidate;
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = open((prefix + candidate).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
-            close(fd);
-            return candidate;
+            created = candidate;
+            return fd;
         }
-        if (errno != EEXIST) return {};
+        if (errno != EEXIST) return -1;
     }
-    return {};
+    return -1;
 }
 
 } // namespace
 
 int copy_page_to_folder(const std::string &folder, std::string *written_name) {
     if (written_name) written_name->clear();
-    const std::string file = page_file(g_book.current);
-    if (file.empty()) return -1;
+    const ExtractResult page = page_bytes(g_book.current);
+    if (page.status != ReadStatus::ok) return -1;
+    const std::string name = last_component(page_name(g_book.current));
+    if (name.empty() || name == "." || name == "..") return -1;
 
-    int result = 1;
-    const std::string name = create_new_file(folder, last_component(file));
-    if (!name.empty()) {
-        const std::string prefix =
-            (!folder.empty() && folder.back() != '/') ? folder + "/" : folder;
-        const std::string target = prefix + name;
-        result = run_program({"cp", "--", file, target});
-        if (result == 0) {
-            if (written_name) *written_name = name;
-        } else {
-            unlink(target.c_str()); // the new file is ours; a failed copy leaves nothing
-        }
+    const std::string prefix = (!folder.empty() && folder.back() != '/') ? folder + "/" : folder;
+    std::string created;
+    const int fd = create_new_file(prefix, name, created);
+    if (fd < 0) return 1;
+    const bool written = fd_write_all(fd, page.bytes.data(), page.bytes.size());
+    // A write the file system refuses only when the file is closed counts as failed too.
+    if (close(fd) != 0 || !written) {
+        unlink((prefix + created).c_str()); // the new file is ours; a failed copy leaves nothing
+        return 1;
     }
-    if (is_reader_kind(g_book.kind)) unlink(file.c_str());
-    return result;
+    if (written_name) *written_name = created;
+    return 0;
 }

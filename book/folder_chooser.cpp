@@ -53,7 +53,7 @@ void build_table() {
             g_texts.emplace_back(GetLangText(root.text_key));
     } else {
         for (size_t i = 0; i < g_entries.size(); ++i)
-            g_texts.push_back(i == 0 ? g_entries[i] : entry_text(g_entries[i]));
+            g_texts.push_back(i == 0 ? path_on_device(g_entries[i]) : entry_text(g_entries[i]));
     }
     g_table.resize(g_entries.size());
     for (size_t i = 0; i < g_entries.size(); ++i) {

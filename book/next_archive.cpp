@@ -8,6 +8,7 @@
 #include "book/book.h"
 #include "book/folder_chooser.h"
 #include "book/natural_order.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
 
 std::string next_archive_path;
@@ -59,7 +60,7 @@ std::string find_next_archive(const std::string &infile) {
 void offer_next_archive() {
     next_archive_path = find_next_archive(g_app.infile);
     if (next_archive_path.empty()) return;
-    g_question = std::string(GetLangText("@Open_next")) + "\n" + next_archive_path;
+    g_question = std::string(GetLangText("@Open_next")) + "\n" + path_on_device(next_archive_path);
     Dialog(ICON_QUESTION, GetLangText("@Program_name"), g_question.c_str(), GetLangText("@Yes"),
            GetLangText("@No"), on_next_archive_answer);
 }

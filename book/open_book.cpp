@@ -1,6 +1,8 @@
 // Opening a book: a file given on the command line or picked in the chooser, or a folder
 // picked in the chooser. Archives read entry by entry go through an archive reader; folders,
 // single pictures (their whole folder tree) and compressed TAR books are walked as folders.
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "platform/device_paths.h"
 #include "platform/log.h"
@@ -12,6 +14,14 @@
 #include "platform/inkview.h"
 #include "ui/dialogs.h"
 #include "view/render.h"
+
+namespace {
+
+// What an archive reader's message is cut to, and how long it stays.
+constexpr size_t kMaxMessageChars = 1023;
+constexpr int kArchiveMessageMs = 3000;
+
+} // namespace
 
 bool open_book_file() {
     const std::string &infile = g_app.infile;
@@ -54,13 +64,9 @@ void open_with_reader(const std::string &folder, const std::string &name) {
     ArchiveFormat format = ArchiveFormat::zip;
     if (g_book.kind == BookKind::rar) format = ArchiveFormat::rar;
     if (g_book.kind == BookKind::sevenzip) format = ArchiveFormat::sevenzip;
-    const std::string output = device_path(paths::kTmp);
-    g_book.reader = make_archive_handler(format, output);
+    g_book.reader = make_archive_handler(format, g_settings.check_rar_images);
     if (!g_book.reader) return;
 
-    // The reader fills a list of its own, so that a failed open leaves the book's pages as
-    // they were.
-    std::vector<std::string> names;
     // A FIFO or device with an archive's name would keep the reader waiting for ever: it is
     // not opened, like an archive that fails to open.
     const std::string archive = folder + name;
@@ -68,14 +74,24 @@ void open_with_reader(const std::string &folder, const std::string &name) {
         log_printf("open_with_reader: %s is not a regular file", archive.c_str());
         return;
     }
-    if (g_book.reader->Open(archive, names) != 0) return;
+    // A failed open leaves the book's pages as they were.
+    OpenResult opened = g_book.reader->open(archive);
+    if (opened.status != ReadStatus::ok) {
+        if (!opened.message.empty())
+            Message(ICON_ERROR, GetLangText("@Program_name"),
+                    opened.message.substr(0, kMaxMessageChars).c_str(), kArchiveMessageMs);
+        return;
+    }
 
     drop_cached_pages();
-    g_book.pages = std::move(names);
-    g_book.base_folder = output;
-    g_book.current = -1;
-    if (!g_book.pages.empty()) {
-        sort_names(g_book.pages);
-        g_book.current = 0;
-    }
+    // Natural order by name; entries of the same name keep the archive's order.
+    std::stable_sort(opened.entries.begin(), opened.entries.end(),
+                     [](const ArchiveEntry &a, const ArchiveEntry &b) {
+                         return page_name_less(a.name, b.name);
+                     });
+    g_book.entries = std::move(opened.entries);
+    g_book.pages.clear();
+    for (const ArchiveEntry &entry : g_book.entries) g_book.pages.push_back(entry.name);
+    g_book.base_folder = folder;
+    g_book.current = g_book.pages.empty() ? -1 : 0;
 }

@@ -1,12 +1,18 @@
 // Page loading and the three-page cache: the current page and its two neighbours, decoded
-// and adjusted. Turning one page either way reuses a cached neighbour; a jump frees all three.
+// and adjusted; the pages of a reader book come from the reader as bytes. Turning one page
+// either way reuses a cached neighbour; a jump frees all three.
 // The view borrows the current bitmap; before the cache frees a bitmap the view holds, the
 // view lets go of it (release_page), so it never draws a freed page.
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/app_state.h"
 #include "platform/log.h"
+#include "archive/helper_process.h"
 #include "book/book.h"
 #include "image/image_loader.h"
 #include "ui/dialogs.h"
@@ -16,6 +22,9 @@
 namespace {
 
 bool valid_index(int index) { return index >= 0 && index < page_count(); }
+
+// How long the message about a wrong password stays.
+constexpr int kPasswordMessageMs = 3000;
 
 // Frees one slot, first taking it away from the view if the view is showing it; the page's
 // screen picture goes with it.
@@ -30,34 +39,78 @@ bool is_regular_file(const std::string &path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Decodes a page held in memory. The decoders read files: the bytes go into an anonymous
+// memory file, never into a folder, and the decoder reads that through its descriptor.
+ibitmap *decode_page_bytes(const AdjustmentTable &table, const std::vector<uint8_t> &bytes) {
+    const int fd = memfd_create("lmq-page", MFD_CLOEXEC);
+    if (fd < 0) {
+        log_printf("load_page: no memory file for the page: %d", errno);
+        return nullptr;
+    }
+    ibitmap *page = nullptr;
+    if (fd_write_all(fd, bytes.data(), bytes.size()))
+        page = load_image_file(table, "/proc/self/fd/" + std::to_string(fd));
+    close(fd);
+    return page;
+}
+
+ExtractResult read_file_bytes(const std::string &path) {
+    ExtractResult result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return extract_failure(ReadStatus::damaged, "cannot open " + path);
+    result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return extract_failure(ReadStatus::damaged, "cannot read " + path);
+    result.status = ReadStatus::ok;
+    return result;
+}
+
 } // namespace
 
 std::string page_file(int index) {
-    if (!valid_index(index)) return {};
-    const std::string &name = g_book.pages[static_cast<size_t>(index)];
-    if (!is_reader_kind(g_book.kind)) return g_book.base_folder + name;
-    if (!g_book.reader) return {};
-    std::string path;
-    if (g_book.reader->UnpackFile(name, path) != 0) {
+    if (!valid_index(index) || is_reader_kind(g_book.kind)) return {};
+    return g_book.base_folder + g_book.pages[static_cast<size_t>(index)];
+}
+
+ExtractResult page_bytes(int index) {
+    if (!valid_index(index)) return extract_failure(ReadStatus::damaged, "no such page");
+    if (!is_reader_kind(g_book.kind)) return read_file_bytes(page_file(index));
+    const size_t at = static_cast<size_t>(index);
+    if (!g_book.reader || at >= g_book.entries.size())
+        return extract_failure(ReadStatus::damaged, "no archive reader");
+    ExtractResult result = g_book.reader->extract(g_book.entries[at]);
+    if (result.status == ReadStatus::needs_password) {
+        // A password was typed and does not open the entry; none typed yet is no complaint.
+        if (!g_book.reader->password().empty())
+            Message(ICON_ERROR, GetLangText("@Program_name"), GetLangText("@PasswordNotMatch"),
+                    kPasswordMessageMs);
         ask_password();
-        return path;
+    } else if (result.status != ReadStatus::ok) {
+        log_printf("load_page: page %d: %s", index, result.reason.c_str());
     }
-    return path;
+    return result;
 }
 
 BitmapPtr load_page(int index) {
-    const std::string file = page_file(index);
-    if (file.empty()) return nullptr;
-    const bool reader_book = is_reader_kind(g_book.kind);
-    if (reader_book && !is_regular_file(file)) return nullptr; // the extraction made no file
-    BitmapPtr page(load_image_file(g_book.adjustments, file));
-    if (!page && g_app.password_prompt_armed && is_regular_file(file)) {
-        // A page the decoder rejects is shown blank, as content that is not a picture is,
-        // so that one damaged page does not end the reading of the whole book.
-        log_printf("load_page: cannot decode page %d (%s), shown blank", index, file.c_str());
+    if (!valid_index(index)) return nullptr;
+    if (!is_reader_kind(g_book.kind)) {
+        const std::string file = page_file(index);
+        BitmapPtr page(load_image_file(g_book.adjustments, file));
+        if (!page && g_app.password_prompt_armed && is_regular_file(file)) {
+            // A page the decoder rejects is shown blank, as content that is not a picture is,
+            // so that one damaged page does not end the reading of the whole book.
+            log_printf("load_page: cannot decode page %d (%s), shown blank", index, file.c_str());
+            page.reset(NewBitmap(10, 10));
+        }
+        return page;
+    }
+    const ExtractResult extracted = page_bytes(index);
+    if (extracted.status != ReadStatus::ok) return nullptr;
+    BitmapPtr page(decode_page_bytes(g_book.adjustments, extracted.bytes));
+    if (!page && g_app.password_prompt_armed) {
+        log_printf("load_page: cannot decode page %d (%s), shown blank", index,
+                   page_name(index).c_str());
         page.reset(NewBitmap(10, 10));
     }
-    if (reader_book) unlink(file.c_str());
     return page;
 }
 

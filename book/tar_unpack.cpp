@@ -20,6 +20,12 @@ namespace {
 constexpr int kShortMessageMs = 3000;
 constexpr int kUnpackFailMessageMs = 10000;
 
+// The unpack command as the reader knows its paths.
+std::string shown_command(std::vector<std::string> argv) {
+    for (std::string &word : argv) word = path_on_device(word);
+    return command_line_text(argv);
+}
+
 void show_error(const char *key, const std::string &detail, int ms) {
     const std::string text = std::string(GetLangText(key)) + ": " + detail;
     Message(ICON_ERROR, GetLangText("@Program_name"), text.c_str(), ms);
@@ -71,12 +77,12 @@ bool unpack_archive(std::string &folder, const std::string &name) {
     // tar would wait for ever on a FIFO (or a device) that only has an archive's name: it fails
     // as tar would, before anything is created.
     if (is_special_file(archive)) {
-        show_error("@Unpack_fail", command_line_text(argv), kUnpackFailMessageMs);
+        show_error("@Unpack_fail", shown_command(argv), kUnpackFailMessageMs);
         CloseApp();
         return false;
     }
     if (!make_unpack_folder(unpack)) {
-        show_error("@Cant_create_dir", unpack, kShortMessageMs);
+        show_error("@Cant_create_dir", path_on_device(unpack), kShortMessageMs);
         CloseApp();
         return false;
     }
@@ -86,7 +92,7 @@ bool unpack_archive(std::string &folder, const std::string &name) {
     // other.
     g_unpack_target = unpack;
     if (!storage_left() || run_program(argv, kMaxImageBytes, storage_left) != 0) {
-        show_error("@Unpack_fail", command_line_text(argv), kUnpackFailMessageMs);
+        show_error("@Unpack_fail", shown_command(argv), kUnpackFailMessageMs);
         remove_tree(unpack);
         CloseApp();
         return false;

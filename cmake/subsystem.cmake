@@ -11,13 +11,15 @@ function(lmq_subsystem_library name)
 endfunction()
 
 # lmq_library_under_test(SUBSYSTEM OUT): the library a test or fuzz target of the subsystem
-# folder links. Image, archive and desktop need only their own subsystem; the others link the
-# whole viewer, whose subsystems call each other.
+# folder links. Image, archive, settings and desktop need only their own subsystem; the others
+# link the whole viewer, whose subsystems call each other.
 function(lmq_library_under_test sub out)
   if(sub STREQUAL "image")
     set(${out} lmq_image PARENT_SCOPE)
   elseif(sub STREQUAL "archive")
     set(${out} lmq_archive PARENT_SCOPE)
+  elseif(sub STREQUAL "settings")
+    set(${out} lmq_settings PARENT_SCOPE)
   elseif(sub STREQUAL "desktop")
     set(${out} inkview PARENT_SCOPE)
   else()

@@ -9,6 +9,10 @@
 // LMQ_ROOT is set. Paths given by the user (the command line) are host paths: never pass them
 // through here.
 std::string device_path(const std::string &fixed_path);
+// The way back, for every path the viewer shows: "$LMQ_ROOT/mnt/ext1/x" is "/mnt/ext1/x" where
+// LMQ_ROOT is set; a path outside the root (given on the command line) is shown as it is, and
+// on the reader every path already is its device path.
+std::string path_on_device(const std::string &host_path);
 
 namespace paths {
 inline constexpr const char *kInternalStorage = "/mnt/ext1";

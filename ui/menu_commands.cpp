@@ -7,6 +7,7 @@
 #include "platform/devcaps.h"
 #include "app/layout.h"
 #include "book/book.h"
+#include "platform/device_paths.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"
 #include "ui/dialogs.h"
@@ -33,7 +34,7 @@ void copy_current_page() {
     // so the new one may carry a counter.
     std::string text = GetLangText("@Scrn_saved");
     text += " ";
-    text += folder;
+    text += path_on_device(folder);
     text += "/";
     text += written;
     Message(ICON_INFORMATION, GetLangText("@Program_name"), text.c_str(), 3000);
@@ -59,8 +60,9 @@ void menu_command(int command) {
     case kCmdFitWidth:
     case kCmdFullSize:
     case kCmdFitDouble:
-        if (command - kCmdFitDefault != g_settings.layout_mode) {
-            g_settings.layout_mode = command - kCmdFitDefault;
+        if (auto mode = layout_mode_from_int(command - kCmdFitDefault);
+            mode && *mode != g_settings.layout_mode) {
+            g_settings.layout_mode = *mode;
             apply_layout_mode();
             show_current_page();
         }

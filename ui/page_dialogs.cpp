@@ -36,7 +36,7 @@ void zoom_entered(char *text) {
     // 16 bits) says the same, so that "-5" does not come back as 65531 % at the next opening.
     if (percentage <= 0) percentage = 100;
     g_settings.custom_zoom_percentage = percentage;
-    g_settings.layout_mode = 5; // custom zoom
+    g_settings.layout_mode = LayoutMode::custom_zoom;
     apply_layout_mode();
     set_custom_zoom_factor(percentage / 100.0);
     show_page(current_page_image());

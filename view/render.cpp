@@ -21,7 +21,6 @@ namespace {
 constexpr size_t kStatusTextSize = 64; // at most 63 characters are kept
 constexpr int kNoPercent = -1;
 constexpr int kMessageMs = 3000;
-constexpr int kLayoutFitDouble = 6; // "@Fit_double": never rotated automatically
 
 void append_marker(char *text, const char *marker) {
     const size_t used = std::strlen(text);
@@ -102,7 +101,9 @@ void draw_view() {
         log_printf("x: %d, y: %d, x2: %d, y2: %d", canvas->clipx1, canvas->clipy1, canvas->clipx2,
                    canvas->clipy2);
     const Rect16 &r = v.page_rect;
-    const ScreenPicture shown = screen_picture(v.page, r, clip_of(canvas), picture_rule(canvas));
+    const ScreenPictureRule rule = picture_rule(canvas);
+    if (!rule.smooth) forget_screen_pictures(); // none is drawn: hold no memory for them
+    const ScreenPicture shown = screen_picture(v.page, r, clip_of(canvas), rule);
     if (shown.bitmap) // equal size: the platform copies it pixel for pixel
         StretchBitmap(shown.x, shown.y, shown.bitmap->width, shown.bitmap->height, shown.bitmap, 0);
     else
@@ -152,7 +153,7 @@ void show_page(const ibitmap *image) {
         return;
     }
     if (g_settings.autorot != 0 && page_changed(image, false) &&
-        g_settings.layout_mode != kLayoutFitDouble && rotation_allowed())
+        g_settings.layout_mode != LayoutMode::fit_double && rotation_allowed())
         set_orientation(orientation_for(image));
     set_page(image);
     redraw();

@@ -198,7 +198,7 @@ void tap(int x, int y) {
 void line_zoom(int xs, int xe) {
     const int w = g_view.screen_area.w;
     if (w <= 0) return;
-    g_settings.layout_mode = 5;
+    g_settings.layout_mode = LayoutMode::custom_zoom;
     apply_layout_mode();
     const double ratio = xe > xs ? static_cast<double>(w) / (xe - xs + 1)
                                  : static_cast<double>(xs - xe + 1) / w;

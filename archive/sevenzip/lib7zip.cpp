@@ -4,6 +4,7 @@
 // calling thread; the reference counts are atomic all the same.
 #include "archive/sevenzip/lib7zip.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cwctype>
 
@@ -21,6 +22,7 @@ constexpr uint32_t kIsArcYes = 1;
 // tar: the POSIX mode's file-type bits of a symbolic link.
 constexpr uint32_t kPosixTypeMask = 0170000;
 constexpr uint32_t kPosixSymLink = 0120000;
+constexpr uint32_t kPosixRegular = 0100000;
 
 // Reference counting for objects whose lifetime the client owns: the count is kept for the
 // plug-in's sake, the object is freed by its owner once the plug-in has let go.
@@ -245,6 +247,64 @@ using namespace lmq7z;
 
 // ---------------------------------------------------------------------------------- archive
 
+namespace {
+
+// The value of a size in the plug-in's notation: a bare number n is 2^n; with a suffix b, k,
+// m or g it is n bytes, KiB, MiB or GiB. UINT64_MAX when it does not fit.
+uint64_t size_value(const std::wstring &text) {
+    size_t i = 0;
+    uint64_t n = 0;
+    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
+        if (n > (UINT64_MAX - 9) / 10) return UINT64_MAX;
+        n = n * 10 + static_cast<uint64_t>(text[i] - L'0');
+        ++i;
+    }
+    if (i == 0) return 0;
+    unsigned shift = 0;
+    if (i == text.size()) return n >= 64 ? UINT64_MAX : uint64_t{1} << n;
+    switch (text[i]) {
+    case L'b': shift = 0; break;
+    case L'k': shift = 10; break;
+    case L'm': shift = 20; break;
+    case L'g': shift = 30; break;
+    default: return 0;
+    }
+    if (n > (UINT64_MAX >> shift)) return UINT64_MAX;
+    return n << shift;
+}
+
+} // namespace
+
+uint64_t method_decoder_memory(const std::wstring &methods) {
+    uint64_t most = 0;
+    size_t start = 0;
+    while (start < methods.size()) {
+        size_t end = methods.find(L' ', start);
+        if (end == std::wstring::npos) end = methods.size();
+        const std::wstring method = methods.substr(start, end - start);
+        start = end + 1;
+        // Split at ':' into the name and its parameters.
+        std::vector<std::wstring> parts;
+        size_t from = 0;
+        for (;;) {
+            const size_t colon = method.find(L':', from);
+            parts.push_back(method.substr(from, colon - from));
+            if (colon == std::wstring::npos) break;
+            from = colon + 1;
+        }
+        const std::wstring name = ascii_lower(parts[0]);
+        uint64_t memory = 0;
+        if ((name == L"lzma" || name == L"lzma2") && parts.size() > 1) {
+            memory = size_value(parts[1]);
+        } else if (name == L"ppmd") {
+            for (size_t p = 1; p < parts.size(); ++p)
+                if (parts[p].rfind(L"mem", 0) == 0) memory = size_value(parts[p].substr(3));
+        }
+        most = std::max(most, memory);
+    }
+    return most;
+}
+
 LMQ7Z_FOREIGN_CALLS C7ZipArchive::C7ZipArchive(const Plugin *plugin, IInArchive *archive,
                            std::unique_ptr<InStreamAdapter> stream, int *last_error)
     : plugin_(plugin), archive_(archive), stream_(std::move(stream)), last_error_(last_error) {
@@ -307,10 +367,20 @@ LMQ7Z_FOREIGN_CALLS void C7ZipArchive::read_item(unsigned int index, C7ZipArchiv
         item.symlink_ = true;
     plugin_->VariantClear(&v);
     v = PROPVARIANT{};
-    if (archive_->GetProperty(index, kpidPosixAttrib, &v) == kS_OK && v.vt == kVT_UI4 &&
-        (v.ulVal & kPosixTypeMask) == kPosixSymLink)
-        item.symlink_ = true;
+    if (archive_->GetProperty(index, kpidPosixAttrib, &v) == kS_OK && v.vt == kVT_UI4) {
+        const uint32_t type = v.ulVal & kPosixTypeMask;
+        if (type == kPosixSymLink) item.symlink_ = true;
+        // No type bits at all is what a plain tar mode gives for a file.
+        if (type != 0 && type != kPosixRegular && !item.is_dir_) item.regular_ = false;
+    }
     plugin_->VariantClear(&v);
+    v = PROPVARIANT{};
+    if (archive_->GetProperty(index, kpidMethod, &v) == kS_OK) {
+        std::optional<std::wstring> methods = bstr_text(*plugin_, v);
+        if (methods) item.decoder_memory_ = method_decoder_memory(*methods);
+    }
+    plugin_->VariantClear(&v);
+    if (item.symlink_) item.regular_ = false;
 }
 
 bool C7ZipArchive::GetItemInfo(unsigned int index, C7ZipArchiveItem **item) {
@@ -421,7 +491,9 @@ const std::string &C7ZipLibrary::PluginFile() const {
     return plugin_ ? plugin_->file : none;
 }
 
-LMQ7Z_FOREIGN_CALLS bool C7ZipLibrary::OpenArchive(C7ZipInStream *stream, C7ZipArchive **archive, bool by_signature) {
+LMQ7Z_FOREIGN_CALLS bool C7ZipLibrary::OpenArchive(C7ZipInStream *stream, C7ZipArchive **archive,
+                                                   bool by_signature,
+                                                   const std::wstring *password) {
     if (archive) *archive = nullptr;
     if (!plugin_) {
         last_error_ = lib7zip::LIB7ZIP_NOT_INITIALIZE;
@@ -486,7 +558,7 @@ LMQ7Z_FOREIGN_CALLS bool C7ZipLibrary::OpenArchive(C7ZipInStream *stream, C7ZipA
         auto *handler = static_cast<IInArchive *>(object);
         force_single_thread(handler);
         auto in = std::make_unique<InStreamAdapter>(stream);
-        OpenCallback callback(plugin, nullptr);
+        OpenCallback callback(plugin, password);
         uint64_t pos = 0;
         const uint64_t max_check_start = 0;
         HRESULT hr = stream->Seek(0, 0, &pos) == 0
@@ -500,7 +572,7 @@ LMQ7Z_FOREIGN_CALLS bool C7ZipLibrary::OpenArchive(C7ZipInStream *stream, C7ZipA
         if (hr == kS_FALSE) handler->Close();
         handler->Release();
         if (callback.password_asked()) {
-            // Encrypted headers: there is no password at open time.
+            // Encrypted headers, and no password or one that does not decrypt them.
             last_error_ = lib7zip::LIB7ZIP_NEED_PASSWORD;
             return false;
         }

@@ -57,6 +57,12 @@ public:
     // True when the item continues a solid block begun by an earlier item: extracting it
     // decodes the block from its start, and the item before it in the block is decoded anyway.
     bool ContinuesBlock() const { return continues_block_; }
+    // The most memory a decoder of the item's methods sets aside before it decodes (an LZMA
+    // dictionary, a PPMd model), as the archive declares it; 0 when none is declared.
+    uint64_t DecoderMemory() const { return decoder_memory_; }
+    // False for entries that are not plain files: links, devices, pipes (tar, 7z with POSIX
+    // attributes).
+    bool IsRegularFile() const { return regular_; }
 
 private:
     friend class C7ZipArchive;
@@ -67,7 +73,14 @@ private:
     bool encrypted_ = false;
     bool symlink_ = false;
     bool continues_block_ = false;
+    uint64_t decoder_memory_ = 0;
+    bool regular_ = true;
 };
+
+// The decoder memory a method list of the plug-in names ("LZMA2:24 BCJ", "LZMA:1536m",
+// "PPMD:o6:mem24"): the largest LZMA dictionary or PPMd model, 0 when none is named.
+// A value too large to hold gives UINT64_MAX.
+uint64_t method_decoder_memory(const std::wstring &methods);
 
 // A further item to write in the same pass as the wanted one, into a stream of the caller's.
 // ok tells, after Extract, whether the item arrived whole and intact (operation result 0).
@@ -148,7 +161,10 @@ public:
     // Opens the archive in the stream. by_signature: the format is chosen by the first bytes;
     // otherwise by the stream's extension (cb7 counts as 7z, cbt as tar). The stream must
     // outlive the archive. On failure false and GetLastError tells why.
-    bool OpenArchive(C7ZipInStream *stream, C7ZipArchive **archive, bool by_signature = true);
+    // password (null: none) answers for encrypted headers; a missing or wrong one fails with
+    // LIB7ZIP_NEED_PASSWORD.
+    bool OpenArchive(C7ZipInStream *stream, C7ZipArchive **archive, bool by_signature = true,
+                     const std::wstring *password = nullptr);
     int GetLastError() const { return last_error_; }
 
 private:

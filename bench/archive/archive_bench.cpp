@@ -1,13 +1,14 @@
 // Archive reader speed, run by hand (bench/archive/run.sh).
 //   archive_bench make FILE.cbz [PAGES] [KIB]  writes a CBZ of PAGES stored JPEG-like pages
 //   archive_bench open FILE.cbz [RUNS]         lists the book RUNS times (by content)
-//   archive_bench pages FILE.cbz               extracts every page once, removing each file
+//   archive_bench pages FILE.cbz               extracts every page once into memory
+//   archive_bench walk BOOK...                 extracts every page of each book (CBZ, CBR,
+//                                              CB7 by extension) once, in reading order
 // Times go to standard output as "name: total ms, per item us".
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
@@ -45,44 +46,47 @@ int make(const char *path, int pages, int kib) {
     return zip_close(za) == 0 ? 0 : 1;
 }
 
-std::string out_folder() {
-    char pattern[] = "/tmp/lmq-bench-XXXXXX";
-    const char *made = mkdtemp(pattern);
-    if (!made) std::exit(1);
-    return std::string(made) + "/";
+ArchiveFormat format_of(const std::string &path) {
+    const std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    if (ext == ".cbr") return ArchiveFormat::rar;
+    if (ext == ".cb7") return ArchiveFormat::sevenzip;
+    return ArchiveFormat::zip;
 }
 
 int open_book(const char *path, int runs) {
-    std::string out = out_folder();
     size_t pages = 0;
     auto start = Clock::now();
     for (int r = 0; r < runs; ++r) {
-        auto reader = make_archive_handler(ArchiveFormat::zip, out);
-        std::vector<std::string> names;
-        if (reader->Open(path, names) != 0) return 1;
-        pages = names.size();
+        auto reader = make_archive_handler(ArchiveFormat::zip);
+        OpenResult opened = reader->open(path);
+        if (opened.status != ReadStatus::ok) return 1;
+        pages = opened.entries.size();
     }
     double ms = ms_since(start);
     std::printf("open: %zu pages, %.2f ms per open (%d runs)\n", pages, ms / runs, runs);
-    rmdir(out.c_str());
     return 0;
 }
 
-int extract_pages(const char *path) {
-    std::string out = out_folder();
-    auto reader = make_archive_handler(ArchiveFormat::zip, out);
-    std::vector<std::string> names;
-    if (reader->Open(path, names) != 0) return 1;
+// Every page of the book once, as the page loader asks for them; the bytes are touched so
+// that nothing is left unread.
+int walk(const std::string &path, const char *label) {
+    auto reader = make_archive_handler(format_of(path));
+    OpenResult opened = reader->open(path);
+    if (opened.status != ReadStatus::ok) return 1;
+    unsigned long long bytes = 0;
+    unsigned checksum = 0;
     auto start = Clock::now();
-    for (const std::string &name : names) {
-        std::string file;
-        if (reader->UnpackFile(name, file) != 0 || file.empty()) return 1;
-        unlink(file.c_str());
+    for (const ArchiveEntry &entry : opened.entries) {
+        ExtractResult page = reader->extract(entry);
+        if (page.status != ReadStatus::ok) return 1;
+        bytes += page.bytes.size();
+        for (size_t i = 0; i < page.bytes.size(); i += 4096) checksum += page.bytes[i];
     }
     double ms = ms_since(start);
-    std::printf("pages: %zu extracted, %.2f ms total, %.1f us per page\n", names.size(), ms,
-                names.empty() ? 0.0 : 1000.0 * ms / static_cast<double>(names.size()));
-    rmdir(out.c_str());
+    std::printf("%s: %zu pages, %.1f MB, %.2f ms total, %.1f us per page (%u)\n", label,
+                opened.entries.size(), static_cast<double>(bytes) / 1e6, ms,
+                opened.entries.empty() ? 0.0 : 1000.0 * ms / static_cast<double>(opened.entries.size()),
+                checksum & 1);
     return 0;
 }
 
@@ -97,6 +101,11 @@ int main(int argc, char **argv) {
     if (what == "make") return make(argv[2], argc > 3 ? std::atoi(argv[3]) : 1000,
                                     argc > 4 ? std::atoi(argv[4]) : 64);
     if (what == "open") return open_book(argv[2], argc > 3 ? std::atoi(argv[3]) : 10);
-    if (what == "pages") return extract_pages(argv[2]);
+    if (what == "pages") return walk(argv[2], "pages");
+    if (what == "walk") {
+        for (int i = 2; i < argc; ++i)
+            if (walk(argv[i], argv[i]) != 0) return 1;
+        return 0;
+    }
     return 2;
 }

@@ -2,12 +2,9 @@
 // by content) and its first page extracted.
 #include "fuzz/archive/archive_fuzz_common.h"
 
-#include "app/app_state.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
-    archfuzz::make_output_folder();
-    g_settings.check_rar_images = data[0] & 1;
-    archfuzz::list_and_extract_first(ArchiveFormat::rar, "book.cbr", data + 1, size - 1);
+    archfuzz::list_and_extract_first(ArchiveFormat::rar, "book.cbr", data + 1, size - 1,
+                                     data[0] & 1);
     return 0;
 }

@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static lmq7z::Plugin held;
     static const bool loaded = lmq7z::load_plugin(held);
     (void)loaded;
-    archfuzz::make_output_folder();
     archfuzz::list_and_extract_first(ArchiveFormat::sevenzip,
                                      (data[0] & 1) ? "book.cbt" : "book.cb7", data + 1, size - 1);
     return 0;

@@ -2,7 +2,6 @@
 #include "fuzz/archive/archive_fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    archfuzz::make_output_folder();
     archfuzz::list_and_extract_first(ArchiveFormat::zip, "book.cbz", data, size);
     return 0;
 }

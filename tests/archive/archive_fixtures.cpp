@@ -214,42 +214,46 @@ void damage_at_marker(const std::string &path, const std::string &marker) {
     lmqtest::write_file(path, bytes);
 }
 
-std::string fresh_output_folder() { return lmqtest::make_temp_dir("lmq-out") + "/"; }
-
-void expect_password_steps(ArchiveHandler &reader, const std::string &output_folder,
-                           const std::string &entry, const std::string &password,
-                           const std::string &page) {
-    std::string out;
-    EXPECT_EQ(reader.UnpackFile(entry, out), 1);
-    EXPECT_EQ(out, "");
-    EXPECT_TRUE(messages().empty());
-
-    reader.set_password("wrong");
-    EXPECT_EQ(reader.UnpackFile(entry, out), 1);
-    EXPECT_EQ(out, "");
-    EXPECT_FALSE(lmqtest::file_exists(output_folder + entry));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"@PasswordNotMatch"}));
-
-    begin_messages();
-    reader.set_password(password);
-    ASSERT_EQ(reader.UnpackFile(entry, out), 0);
-    EXPECT_EQ(lmqtest::read_file(out), page);
-    EXPECT_TRUE(messages().empty());
+std::vector<std::string> names_of(const OpenResult &opened) {
+    std::vector<std::string> names;
+    for (const ArchiveEntry &e : opened.entries) names.push_back(e.name);
+    return names;
 }
 
-void expect_planted_link_not_followed(ArchiveHandler &reader, const std::string &scratch_folder,
-                                      const std::string &output_folder, const std::string &entry,
-                                      const std::string &page) {
-    std::string victim = scratch_folder + "/victim";
-    lmqtest::write_file(victim, "precious");
-    ASSERT_EQ(symlink(victim.c_str(), (output_folder + entry).c_str()), 0);
-    std::string path;
-    ASSERT_EQ(reader.UnpackFile(entry, path), 0);
-    EXPECT_EQ(lmqtest::read_file(victim), "precious");
-    struct stat st;
-    ASSERT_EQ(lstat(path.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(lmqtest::read_file(path), page);
+ArchiveEntry entry_named(const OpenResult &opened, const std::string &name) {
+    for (const ArchiveEntry &e : opened.entries)
+        if (e.name == name) return e;
+    ADD_FAILURE() << "no entry " << name << " listed";
+    return ArchiveEntry{name, ~uint64_t{0}, 0};
+}
+
+std::string text_of(const ExtractResult &result) {
+    return std::string(result.bytes.begin(), result.bytes.end());
+}
+
+std::optional<std::string> extract_named(ArchiveHandler &reader, const OpenResult &opened,
+                                         const std::string &name, ReadStatus *status) {
+    ExtractResult result = reader.extract(entry_named(opened, name));
+    if (status) *status = result.status;
+    if (result.status != ReadStatus::ok) return std::nullopt;
+    return text_of(result);
+}
+
+void expect_password_steps(ArchiveHandler &reader, const OpenResult &opened,
+                           const std::string &entry, const std::string &password,
+                           const std::string &page) {
+    ReadStatus status = ReadStatus::ok;
+    EXPECT_EQ(extract_named(reader, opened, entry, &status), std::nullopt);
+    EXPECT_EQ(status, ReadStatus::needs_password);
+
+    reader.set_password("wrong");
+    EXPECT_EQ(extract_named(reader, opened, entry, &status), std::nullopt);
+    EXPECT_EQ(status, ReadStatus::needs_password);
+
+    reader.set_password(password);
+    EXPECT_EQ(extract_named(reader, opened, entry, &status), page);
+    EXPECT_EQ(status, ReadStatus::ok);
+    EXPECT_TRUE(messages().empty());
 }
 
 } // namespace archtest

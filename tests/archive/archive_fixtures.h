@@ -3,6 +3,7 @@
 // desktop platform's transcript).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,22 +53,24 @@ std::string real_jpeg();
 void begin_messages();
 std::vector<std::string> messages();
 
-// The steps of extracting an encrypted entry: with no password and with a wrong one it fails
-// (1, no path, no file in output_folder; only the wrong one is shown, as "@PasswordNotMatch"),
-// then the right one, typed after the wrong one, extracts page. Messages are counted from the
-// caller's last begin_messages().
-void expect_password_steps(ArchiveHandler &reader, const std::string &output_folder,
+// The names of the entries listed, in the archive's order.
+std::vector<std::string> names_of(const OpenResult &opened);
+// The entry listed under name (the first of that name); fails the test when there is none.
+ArchiveEntry entry_named(const OpenResult &opened, const std::string &name);
+// The bytes of an extraction as text.
+std::string text_of(const ExtractResult &result);
+// Extracts the entry listed under name; the bytes when ok, none otherwise (with the status in
+// status when given).
+std::optional<std::string> extract_named(ArchiveHandler &reader, const OpenResult &opened,
+                                         const std::string &name,
+                                         ReadStatus *status = nullptr);
+
+// The steps of extracting an encrypted entry: with no password and with a wrong one it needs
+// a password, then the right one, set after the wrong one, gives page. Readers never show a
+// message of their own.
+void expect_password_steps(ArchiveHandler &reader, const OpenResult &opened,
                            const std::string &entry, const std::string &password,
                            const std::string &page);
-
-// A symbolic link to a file in scratch_folder, planted under entry's name in output_folder,
-// is replaced by the extracted page (a regular file holding page), never written through.
-void expect_planted_link_not_followed(ArchiveHandler &reader, const std::string &scratch_folder,
-                                      const std::string &output_folder, const std::string &entry,
-                                      const std::string &page);
-
-// Readers write into this folder (with the trailing slash); made fresh per call.
-std::string fresh_output_folder();
 
 // Prepares the process: a fresh device root, untranslated platform texts, the transcript.
 void prepare_process();

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +31,7 @@ protected:
     void SetUp() override {
         archtest::prepare_process();
         dir_ = lmqtest::make_temp_dir("lmq-7z");
-        out_ = archtest::fresh_output_folder();
-        reader_ = make_archive_handler(ArchiveFormat::sevenzip, out_);
+        reader_ = make_archive_handler(ArchiveFormat::sevenzip);
     }
     // Packs the entries with the 7z tool (-mx=0 keeps it quick); options such as "-pPASS".
     std::string seven(const std::vector<Entry> &entries, const std::vector<std::string> &options = {},
@@ -46,13 +46,20 @@ protected:
         EXPECT_TRUE(archtest::run_tool(argv, src));
         return path;
     }
-    std::vector<std::string> open_sorted(const std::string &path, int expect = 0) {
-        std::vector<std::string> names = {"stale"};
-        EXPECT_EQ(reader_->Open(path, names), expect) << path;
+    // Opens the book (expecting it to open, or not) and keeps its listing; the names sorted.
+    std::vector<std::string> open_sorted(const std::string &path, bool opens = true) {
+        opened_ = reader_->open(path);
+        EXPECT_EQ(opened_.status == ReadStatus::ok, opens) << path;
+        std::vector<std::string> names = archtest::names_of(opened_);
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string dir_, out_;
+    // The bytes of the entry listed under name, none when it does not extract.
+    std::optional<std::string> page(const std::string &name, ReadStatus *status = nullptr) {
+        return archtest::extract_named(*reader_, opened_, name, status);
+    }
+    std::string dir_;
+    OpenResult opened_;
     int count_ = 0;
     std::unique_ptr<ArchiveHandler> reader_;
 };
@@ -70,24 +77,19 @@ TEST_F(SevenZipReader, ListsFilesWithPictureNamesOnly) {
     EXPECT_TRUE(archtest::messages().empty());
 }
 
-TEST_F(SevenZipReader, ExtractsEntryToItsLastNameComponent) {
+TEST_F(SevenZipReader, ExtractsEntryBytes) {
     const std::string page = archtest::real_jpeg();
     std::string big(3 * 1024 * 1024, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
     std::string path = seven({{"vol/01.jpg", page}, {"vol/02.png", archtest::png_bytes(big)}},
                              {"-mx=5"});
     open_sorted(path);
-    std::string out;
-    ASSERT_EQ(reader_->UnpackFile("vol/01.jpg", out), 0);
-    EXPECT_EQ(out, out_ + "01.jpg");
-    EXPECT_EQ(lmqtest::read_file(out), page);
-    out.clear();
-    ASSERT_EQ(reader_->UnpackFile("vol/02.png", out), 0);
-    EXPECT_EQ(lmqtest::read_file(out), archtest::png_bytes(big));
-    // A name that is not in the archive gives no file.
-    out.clear();
-    EXPECT_EQ(reader_->UnpackFile("vol/03.png", out), 0);
-    EXPECT_FALSE(lmqtest::file_exists(out_ + "03.png"));
+    EXPECT_EQ(this->page("vol/01.jpg"), page);
+    EXPECT_EQ(this->page("vol/02.png"), archtest::png_bytes(big));
+    // An entry that is not in the archive, or not under that name at that index.
+    const ArchiveEntry first = archtest::entry_named(opened_, "vol/01.jpg");
+    for (const ArchiveEntry &e : {ArchiveEntry{"vol/03.png", 9, 1}, ArchiveEntry{"vol/03.png", first.index, 1}})
+        EXPECT_EQ(reader_->extract(e).status, ReadStatus::damaged);
 }
 
 TEST_F(SevenZipReader, EncryptedEntries) {
@@ -97,12 +99,10 @@ TEST_F(SevenZipReader, EncryptedEntries) {
     for (const char *level : {"-mx=5", "-mx=0"}) {
         SCOPED_TRACE(level);
         std::string path = seven({{"p1.jpg", page}}, {"-pTopSecret", level});
-        reader_ = make_archive_handler(ArchiveFormat::sevenzip, out_);
+        reader_ = make_archive_handler(ArchiveFormat::sevenzip);
         EXPECT_EQ(open_sorted(path), (std::vector<std::string>{"p1.jpg"}));
-
-        archtest::begin_messages();
         // The password typed after the wrong one reaches the archive.
-        archtest::expect_password_steps(*reader_, out_, "p1.jpg", "TopSecret", page);
+        archtest::expect_password_steps(*reader_, opened_, "p1.jpg", "TopSecret", page);
     }
 }
 
@@ -117,10 +117,7 @@ TEST_F(SevenZipReader, NonBmpPasswordAndNames) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(open_sorted(path), want);
     reader_->set_password(pw);
-    std::string out;
-    ASSERT_EQ(reader_->UnpackFile(jp, out), 0);
-    EXPECT_EQ(out, out_ + "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8.jpg");
-    EXPECT_EQ(lmqtest::read_file(out), archtest::jpeg_bytes("jp"));
+    EXPECT_EQ(page(jp), archtest::jpeg_bytes("jp"));
 }
 
 TEST_F(SevenZipReader, FormatByNameOrSignature) {
@@ -128,51 +125,42 @@ TEST_F(SevenZipReader, FormatByNameOrSignature) {
     struct Case {
         const char *name;
         bool tar;     // content
-        int result;
+        bool opens;
     };
     const Case cases[] = {
-        {"book.tar", true, 0},  {"book.cbt", true, 0},  {"BOOK.CBT", true, 0},
-        {"noext", true, 0},     {"book.cb7", true, 0},   // by signature: the tar test decides
-        {"real7z.tar", false, 1},                         // a 7z named .tar goes by extension
-        {"book.tar.7z", false, 0},
+        {"book.tar", true, true},  {"book.cbt", true, true},  {"BOOK.CBT", true, true},
+        {"noext", true, true},     {"book.cb7", true, true},   // by signature: the tar test decides
+        {"real7z.tar", false, false},                         // a 7z named .tar goes by extension
+        {"book.tar.7z", false, true},
     };
     std::string seven_path = seven({{"dir/01.jpg", archtest::jpeg_bytes("t")}});
     for (const Case &c : cases) {
         std::string path = dir_ + "/" + c.name;
         if (c.tar) archtest::write_tar(path, pages);
         else lmqtest::write_file(path, lmqtest::read_file(seven_path));
-        reader_ = make_archive_handler(ArchiveFormat::sevenzip, out_);
-        archtest::begin_messages();
-        std::vector<std::string> names = open_sorted(path, c.result);
-        if (c.result == 0) {
+        reader_ = make_archive_handler(ArchiveFormat::sevenzip);
+        std::vector<std::string> names = open_sorted(path, c.opens);
+        if (c.opens) {
             EXPECT_EQ(names, std::vector<std::string>{"dir/01.jpg"}) << c.name;
-            std::string out;
-            ASSERT_EQ(reader_->UnpackFile("dir/01.jpg", out), 0) << c.name;
-            EXPECT_EQ(lmqtest::read_file(out), archtest::jpeg_bytes("t")) << c.name;
+            EXPECT_EQ(page("dir/01.jpg"), archtest::jpeg_bytes("t")) << c.name;
         } else {
-            EXPECT_EQ(archtest::messages(),
-                      std::vector<std::string>{"Open7z: couldn't open archive " + path +
-                                               ": error = 4\n"});
+            EXPECT_EQ(opened_.message, "Open7z: couldn't open archive " + path + ": error = 4\n");
         }
     }
 }
 
 TEST_F(SevenZipReader, OpenFailures) {
     std::string missing = dir_ + "/missing.cb7";
-    open_sorted(missing, 1);
-    EXPECT_EQ(archtest::messages(),
-              std::vector<std::string>{"Open7z: couldn't open archive " + missing + ": error = 2\n"});
-    archtest::begin_messages();
+    open_sorted(missing, false);
+    EXPECT_EQ(opened_.status, ReadStatus::damaged);
+    EXPECT_EQ(opened_.message, "Open7z: couldn't open archive " + missing + ": error = 2\n");
     std::string junk = dir_ + "/junk.cb7";
     lmqtest::write_file(junk, std::string(3000, 'j'));
-    open_sorted(junk, 1);
-    EXPECT_EQ(archtest::messages(),
-              std::vector<std::string>{"Open7z: couldn't open archive " + junk + ": error = 4\n"});
-    // Nothing open: extraction shows its name.
-    archtest::begin_messages();
-    std::string out;
-    EXPECT_EQ(reader_->UnpackFile("x.jpg", out), 0);
-    EXPECT_EQ(archtest::messages(), std::vector<std::string>{"Unpack7zFile"});
+    open_sorted(junk, false);
+    EXPECT_EQ(opened_.message, "Open7z: couldn't open archive " + junk + ": error = 4\n");
+    // Nothing open: the extraction is damaged.
+    EXPECT_EQ(reader_->extract({"x.jpg", 0, 1}).status, ReadStatus::damaged);
+    EXPECT_TRUE(archtest::messages().empty());
 }
 
 TEST_F(SevenZipReader, TarEntriesHandledSafely) {
@@ -183,39 +171,24 @@ TEST_F(SevenZipReader, TarEntriesHandledSafely) {
                                {"link.jpg", "", "/etc/passwd"},
                                {"same.jpg", archtest::jpeg_bytes("first"), ""},
                                {"same.jpg", archtest::jpeg_bytes("second"), ""}});
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(path, names), 0);
+    std::vector<std::string> names = open_sorted(path);
     // The plug-in drops the leading "/"; links and folders are not pages.
     EXPECT_EQ(std::count(names.begin(), names.end(), "same.jpg"), 2);
     EXPECT_EQ(std::count(names.begin(), names.end(), "link.jpg"), 0);
     EXPECT_EQ(names.size(), 4u);
-    for (const std::string &name : names) {
-        std::string out;
-        ASSERT_EQ(reader_->UnpackFile(name, out), 0) << name;
-        ASSERT_EQ(out.rfind(out_, 0), 0u) << name;
-        EXPECT_EQ(out.find('/', out_.size()), std::string::npos) << out;
-    }
-    std::string parent = out_.substr(0, out_.size() - 1);
-    parent = parent.substr(0, parent.rfind('/'));
-    EXPECT_FALSE(lmqtest::file_exists(parent + "/x.jpg"));
-    // Two entries with one full name: only the first is ever extracted.
-    std::string out;
-    ASSERT_EQ(reader_->UnpackFile("same.jpg", out), 0);
-    EXPECT_EQ(lmqtest::read_file(out), archtest::jpeg_bytes("first"));
-}
-
-TEST_F(SevenZipReader, PlantedLinkInOutputFolderIsNotFollowed) {
-    std::string path = seven({{"01.jpg", archtest::jpeg_bytes("page")}});
-    open_sorted(path);
-    archtest::expect_planted_link_not_followed(*reader_, dir_, out_, "01.jpg",
-                                               archtest::jpeg_bytes("page"));
+    // Two entries with one full name are two pages, each with its own bytes.
+    std::vector<std::string> same;
+    for (const ArchiveEntry &e : opened_.entries)
+        if (e.name == "same.jpg") same.push_back(archtest::text_of(reader_->extract(e)));
+    EXPECT_EQ(same, (std::vector<std::string>{archtest::jpeg_bytes("first"),
+                                              archtest::jpeg_bytes("second")}));
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(SevenZipReader, DamagedPlainEntryLeavesNoFile) {
+TEST_F(SevenZipReader, DamagedPlainEntryIsDamaged) {
     const std::string marker = "0123456789abcdefghij";
     std::string path = seven({{"p1.jpg", archtest::jpeg_bytes(marker)}}, {"-mx=0"});
     std::string bytes = lmqtest::read_file(path);
@@ -224,12 +197,10 @@ TEST_F(SevenZipReader, DamagedPlainEntryLeavesNoFile) {
     bytes[at + 5] ^= 0x55;
     lmqtest::write_file(path, bytes);
     open_sorted(path);
-    archtest::begin_messages();
-    std::string out;
-    EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 0);
-    EXPECT_EQ(out, "");
-    // The bytes written before the CRC was checked are not left behind.
-    EXPECT_FALSE(lmqtest::file_exists(out_ + "p1.jpg"));
+    // The bytes that came before the CRC was checked are not given out.
+    ReadStatus status = ReadStatus::ok;
+    EXPECT_EQ(page("p1.jpg", &status), std::nullopt);
+    EXPECT_EQ(status, ReadStatus::damaged);
     EXPECT_TRUE(archtest::messages().empty());
 }
 
@@ -243,8 +214,7 @@ TEST_F(SevenZipReader, StreamOperationsAreLogged) {
     std::string path = seven({{"01.jpg", archtest::jpeg_bytes("page")}}, {"-mx=0"});
     set_log_dir(dir_);
     open_sorted(path);
-    std::string out;
-    ASSERT_EQ(reader_->UnpackFile("01.jpg", out), 0);
+    ASSERT_EQ(page("01.jpg"), archtest::jpeg_bytes("page"));
     const std::string size = std::to_string(archtest::jpeg_bytes("page").size());
     const std::string log = lmqtest::read_file(log_path());
     set_log_dir("");
@@ -328,14 +298,9 @@ protected:
     C7zHandler &reader() { return dynamic_cast<C7zHandler &>(*reader_); }
     const C7ZipArchive &archive() { return *reader().archive(); }
     uint64_t starts() { return reader().stream().starts; }
-    // Extracts the entry and compares it with the expected bytes; the file is removed after,
-    // as the page loader does.
-    void expect_page(const Entry &page) {
-        std::string out;
-        ASSERT_EQ(reader_->UnpackFile(page.name, out), 0) << page.name;
-        ASSERT_FALSE(out.empty()) << page.name;
-        EXPECT_EQ(lmqtest::read_file(out), page.data) << page.name;
-        unlink(out.c_str());
+    // Extracts the entry and compares it with the expected bytes.
+    void expect_page(const Entry &expected) {
+        EXPECT_EQ(page(expected.name), expected.data) << expected.name;
     }
 };
 
@@ -406,7 +371,7 @@ TEST_F(SolidBook, WhatIsStreamed) {
         } else {
             path = seven(pages, c.options, c.name);
         }
-        reader_ = make_archive_handler(ArchiveFormat::sevenzip, out_);
+        reader_ = make_archive_handler(ArchiveFormat::sevenzip);
         reader_->set_password("Secret");
         open_sorted(path);
         for (const Entry &page : pages) expect_page(page);
@@ -421,8 +386,7 @@ TEST_F(SolidBook, EncryptedSolidBookKeepsItsPasswordSteps) {
     named[0].name = "p1.jpg";
     std::string path = seven(named, {"-pTopSecret"});
     open_sorted(path);
-    archtest::begin_messages();
-    archtest::expect_password_steps(*reader_, out_, "p1.jpg", "TopSecret", named[0].data);
+    archtest::expect_password_steps(*reader_, opened_, "p1.jpg", "TopSecret", named[0].data);
     for (size_t i = 1; i < named.size(); ++i) expect_page(named[i]);
     // The wrong password's helper was stopped; the right one's made all the pages.
     EXPECT_EQ(starts(), 2u);
@@ -538,11 +502,9 @@ TEST_F(SolidBook, EntryFailingItsCheckIsNotServed) {
 
     expect_page(pages[0]);
     expect_page(pages[1]);
-    archtest::begin_messages();
-    std::string out;
-    EXPECT_EQ(reader_->UnpackFile(pages[2].name, out), 0);
-    EXPECT_EQ(out, "");
-    EXPECT_FALSE(lmqtest::file_exists(out_ + "page03.jpg"));
+    ReadStatus status = ReadStatus::ok;
+    EXPECT_EQ(page(pages[2].name, &status), std::nullopt);
+    EXPECT_EQ(status, ReadStatus::damaged);
     EXPECT_TRUE(archtest::messages().empty());
     expect_page(pages[3]);
     expect_page(pages[4]);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "archive/lmq_streams.h"
+#include "image/ibitmap.h"
 #include "tests/archive/archive_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -63,22 +64,24 @@ TEST(LmqStreams, MissingFileGivesMinusErrno) {
     EXPECT_EQ(in.Seek(0, 0, &pos), 1);
 }
 
-TEST(LmqStreams, OutputCountsWrittenBytes) {
-    std::string dir = lmqtest::make_temp_dir("lmq-out");
-    {
-        LmqOutStream out(dir + "/page.png");
-        ASSERT_TRUE(out.is_open());
-        unsigned int n = 0;
-        ASSERT_EQ(out.Write("abcdef", 6, &n), 0);
-        EXPECT_EQ(n, 6u);
-        ASSERT_EQ(out.Write("gh", 2, &n), 0);
-        EXPECT_EQ(out.written(), 8);
-        EXPECT_TRUE(out.close());
-    }
-    EXPECT_EQ(lmqtest::read_file(dir + "/page.png"), "abcdefgh");
-    LmqOutStream bad(dir + "/no/such/folder/page.png");
-    EXPECT_FALSE(bad.is_open());
-    EXPECT_EQ(bad.written(), -static_cast<int64_t>(ENOENT));
+TEST(LmqStreams, MemoryOutputKeepsBytesUpToThePageLimit) {
+    MemoryOutStream out;
+    unsigned int n = 0;
+    ASSERT_EQ(out.Write("abcdef", 6, &n), 0);
+    EXPECT_EQ(n, 6u);
+    ASSERT_EQ(out.Write("gh", 2, &n), 0);
+    EXPECT_EQ(std::string(out.bytes().begin(), out.bytes().end()), "abcdefgh");
+    EXPECT_FALSE(out.failed());
+    // A write that would pass the page limit fails, and so does every write after it.
+    const std::vector<char> big(static_cast<size_t>(kMaxImageBytes) - 7);
+    EXPECT_EQ(out.Write(big.data(), static_cast<unsigned int>(big.size()), &n), 1);
+    EXPECT_EQ(n, 0u);
+    EXPECT_TRUE(out.failed());
+    EXPECT_EQ(out.Write("i", 1, &n), 1);
+    EXPECT_EQ(out.bytes().size(), 8u);
+    out.clear();
+    EXPECT_FALSE(out.failed());
+    EXPECT_TRUE(out.bytes().empty());
 }
 
 } // namespace

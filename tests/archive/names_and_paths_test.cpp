@@ -1,13 +1,7 @@
-// Wide-name conversion, output paths and exclusive creation of extracted files.
+// Wide-name conversion.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "archive/output_file.h"
 #include "archive/wide_names.h"
-#include "tests/support/test_support.h"
 
 namespace {
 
@@ -51,45 +45,6 @@ TEST(WideNames, PasswordToUtf16Units) {
     EXPECT_EQ(utf8_to_utf16_units("\x80" "a"), (std::wstring{0x80, L'a'}));
     EXPECT_EQ(utf8_to_utf16_units("\xC0\xAF"), (std::wstring{0xC0, 0xAF}));
     EXPECT_EQ(utf8_to_utf16_units("\xE2\x82"), (std::wstring{0xE2, 0x82}));
-}
-
-TEST(OutputPath, LastComponentOnly) {
-    struct Case {
-        const char *entry;
-        std::optional<std::string> path;
-    };
-    const Case cases[] = {
-        {"01.jpg", "/o/01.jpg"},
-        {"comics/vol1/01.jpg", "/o/01.jpg"},
-        {"../x.jpg", "/o/x.jpg"},
-        {"/abs/y.jpg", "/o/y.jpg"},
-        {"a/../../z.png", "/o/z.png"},
-        {"dir/", std::nullopt},
-        {"", std::nullopt},
-        {"a/..", std::nullopt},
-        {"..", std::nullopt},
-        {".", std::nullopt},
-    };
-    for (const Case &c : cases) EXPECT_EQ(entry_output_path("/o/", c.entry), c.path) << c.entry;
-}
-
-TEST(OutputFile, PlantedLinkIsReplacedNotFollowed) {
-    std::string dir = lmqtest::make_temp_dir("lmq-plant");
-    std::string victim = dir + "/victim";
-    lmqtest::write_file(victim, "keep");
-    std::string page = dir + "/01.jpg";
-    ASSERT_EQ(symlink(victim.c_str(), page.c_str()), 0);
-
-    int fd = create_output_file(page);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "new", 3), 3);
-    close(fd);
-    EXPECT_EQ(lmqtest::read_file(victim), "keep");
-    struct stat st;
-    ASSERT_EQ(lstat(page.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(lmqtest::read_file(page), "new");
 }
 
 } // namespace

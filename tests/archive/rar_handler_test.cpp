@@ -1,13 +1,13 @@
 // The RAR reader: listing by name or by content, extraction, passwords, names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "archive/archive_handler.h"
 #include "archive/rar_handler.h"
 #include "tests/archive/archive_fixtures.h"
@@ -17,21 +17,27 @@ using archtest::Entry;
 
 namespace {
 
+using archtest::extract_named;
+using archtest::names_of;
+
 class RarReader : public ::testing::Test {
 protected:
     void SetUp() override {
         archtest::prepare_process();
-        g_settings.check_rar_images = false;
         dir_ = lmqtest::make_temp_dir("lmq-rar");
-        out_ = archtest::fresh_output_folder();
-        reader_ = make_archive_handler(ArchiveFormat::rar, out_);
+        reader_ = make_archive_handler(ArchiveFormat::rar);
     }
     std::string rar(const std::vector<Entry> &entries, const std::vector<std::string> &options = {}) {
         return archtest::pack_rar(dir_, entries, options);
     }
-    std::string dir_, out_;
+    std::string dir_;
     std::unique_ptr<ArchiveHandler> reader_;
 };
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST_F(RarReader, ListingByNameOrByContent) {
     std::string path = rar({{"noext1", archtest::jpeg_bytes()},
@@ -40,7 +46,7 @@ TEST_F(RarReader, ListingByNameOrByContent) {
                             {"empty.gif", ""},
                             {"noext2", archtest::png_bytes()}});
     struct Case {
-        bool check;
+        bool by_content;
         std::vector<std::string> names;
     };
     const Case cases[] = {
@@ -48,59 +54,36 @@ TEST_F(RarReader, ListingByNameOrByContent) {
         {true, {"noext1", "a/01.jpg", "noext2"}},
     };
     for (const Case &c : cases) {
-        g_settings.check_rar_images = c.check;
-        std::vector<std::string> names = {"stale"};
-        ASSERT_EQ(reader_->Open(path, names), 0);
-        std::sort(names.begin(), names.end());
-        std::vector<std::string> want = c.names;
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(names, want) << "check_rar_images " << c.check;
+        auto reader = make_archive_handler(ArchiveFormat::rar, c.by_content);
+        OpenResult opened = reader->open(path);
+        ASSERT_EQ(opened.status, ReadStatus::ok);
+        EXPECT_EQ(sorted(names_of(opened)), sorted(c.names)) << "by content " << c.by_content;
+        // Both listings give the same index for an entry, and it finds the entry's bytes.
+        EXPECT_EQ(extract_named(*reader, opened, "a/01.jpg"), archtest::jpeg_bytes());
     }
 }
 
 TEST_F(RarReader, ExtractsEntriesAndMissingOnes) {
     const std::string page = archtest::real_jpeg();
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(rar({{"vol/01.jpg", page}, {"zero.jpg", ""}}), names), 0);
-    std::string path;
-    ASSERT_EQ(reader_->UnpackFile("vol/01.jpg", path), 0);
-    EXPECT_EQ(path, out_ + "01.jpg");
-    EXPECT_EQ(lmqtest::read_file(path), page);
-
-    path.clear();
-    ASSERT_EQ(reader_->UnpackFile("zero.jpg", path), 0);
-    ASSERT_EQ(path, out_ + "zero.jpg");
-    EXPECT_TRUE(lmqtest::file_exists(path));
-    EXPECT_EQ(lmqtest::read_file(path), "");
-
-    // A name no longer in the archive: result 0, the path names no file.
-    path.clear();
-    EXPECT_EQ(reader_->UnpackFile("gone.jpg", path), 0);
-    EXPECT_EQ(path, out_ + "gone.jpg");
-    EXPECT_FALSE(lmqtest::file_exists(path));
-}
-
-TEST_F(RarReader, PlantedLinkInOutputFolderIsNotFollowed) {
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(rar({{"01.jpg", archtest::jpeg_bytes("page")}}), names), 0);
-    archtest::expect_planted_link_not_followed(*reader_, dir_, out_, "01.jpg",
-                                               archtest::jpeg_bytes("page"));
+    OpenResult opened = reader_->open(rar({{"vol/01.jpg", page}, {"zero.jpg", ""}}));
+    ASSERT_EQ(opened.status, ReadStatus::ok);
+    EXPECT_EQ(extract_named(*reader_, opened, "vol/01.jpg"), page);
+    EXPECT_EQ(extract_named(*reader_, opened, "zero.jpg"), "");
+    // An entry that is not in the archive, or not under that name at that index.
+    const ArchiveEntry page_entry = archtest::entry_named(opened, "vol/01.jpg");
+    for (const ArchiveEntry &e : {ArchiveEntry{"gone.jpg", 7, 1}, ArchiveEntry{"zero.jpg", page_entry.index, 0}})
+        EXPECT_EQ(reader_->extract(e).status, ReadStatus::damaged) << e.name;
 }
 
 TEST_F(RarReader, EncryptedEntries) {
     const std::string page = archtest::real_jpeg();
-    {
-        std::string path = rar({{"p1.jpg", page}, {"p2.txt", archtest::jpeg_bytes()}},
-                               {"-pTopSecret"});
-        reader_ = make_archive_handler(ArchiveFormat::rar, out_);
-        for (bool check : {false, true}) {
-            g_settings.check_rar_images = check;
-            std::vector<std::string> names;
-            ASSERT_EQ(reader_->Open(path, names), 0);
-            EXPECT_EQ(names, (std::vector<std::string>{"p1.jpg"}));
-        }
-        archtest::begin_messages();
-        archtest::expect_password_steps(*reader_, out_, "p1.jpg", "TopSecret", page);
+    std::string path = rar({{"p1.jpg", page}, {"p2.txt", archtest::jpeg_bytes()}}, {"-pTopSecret"});
+    for (bool by_content : {false, true}) {
+        auto reader = make_archive_handler(ArchiveFormat::rar, by_content);
+        OpenResult opened = reader->open(path);
+        ASSERT_EQ(opened.status, ReadStatus::ok);
+        EXPECT_EQ(names_of(opened), (std::vector<std::string>{"p1.jpg"}));
+        archtest::expect_password_steps(*reader, opened, "p1.jpg", "TopSecret", page);
     }
 }
 
@@ -108,18 +91,11 @@ TEST_F(RarReader, NonAsciiNamesUnderCLocale) {
     setlocale(LC_ALL, "C");
     const std::string jp = "\xE6\xBC\xAB\xE7\x94\xBB/\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8.jpg";
     const std::string fr = "\xC3\xA9t\xC3\xA9.png";
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(rar({{jp, archtest::jpeg_bytes("jp")}, {fr, archtest::png_bytes()}}),
-                            names),
-              0);
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> want = {jp, fr};
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(names, want);
-    std::string path;
-    ASSERT_EQ(reader_->UnpackFile(jp, path), 0);
-    EXPECT_EQ(path, out_ + "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8.jpg");
-    EXPECT_EQ(lmqtest::read_file(path), archtest::jpeg_bytes("jp"));
+    OpenResult opened =
+        reader_->open(rar({{jp, archtest::jpeg_bytes("jp")}, {fr, archtest::png_bytes()}}));
+    ASSERT_EQ(opened.status, ReadStatus::ok);
+    EXPECT_EQ(sorted(names_of(opened)), sorted({jp, fr}));
+    EXPECT_EQ(extract_named(*reader_, opened, jp), archtest::jpeg_bytes("jp"));
 }
 
 // True while pid is a child of this process that has not been reaped (running or a zombie).
@@ -132,20 +108,16 @@ TEST_F(RarReader, OneHelperServesTheBookAndANewOneFollowsADeadOne) {
     const std::string page1 = archtest::jpeg_bytes("first page");
     const std::string page2 = archtest::jpeg_bytes("second page");
     const std::string book = rar({{"01", page1}, {"02", page2}});
-    g_settings.check_rar_images = true; // the listing's probe runs in the helper too
     pid_t pid = -1;
     {
-        RarHandler reader(out_);
-        std::vector<std::string> names;
-        ASSERT_EQ(reader.OpenRar(book, names), 0);
-        EXPECT_EQ(names, (std::vector<std::string>{"01", "02"}));
+        RarHandler reader(true); // the listing's probe runs in the helper too
+        OpenResult opened = reader.open(book);
+        EXPECT_EQ(names_of(opened), (std::vector<std::string>{"01", "02"}));
         pid = reader.helper_pid();
         ASSERT_GT(pid, 0);
         for (int round = 0; round < 2; ++round) {
             for (const auto &[name, page] : {std::pair{"01", page1}, std::pair{"02", page2}}) {
-                std::string path;
-                ASSERT_EQ(reader.UnpackRarFile(name, path), 0);
-                EXPECT_EQ(lmqtest::read_file(path), page);
+                EXPECT_EQ(extract_named(reader, opened, name), page);
                 EXPECT_EQ(reader.helper_pid(), pid) << "a new helper for " << name;
             }
         }
@@ -154,9 +126,7 @@ TEST_F(RarReader, OneHelperServesTheBookAndANewOneFollowsADeadOne) {
         kill(pid, SIGKILL);
         siginfo_t info{};
         ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
-        std::string path;
-        ASSERT_EQ(reader.UnpackRarFile("02", path), 0);
-        EXPECT_EQ(lmqtest::read_file(path), page2);
+        EXPECT_EQ(extract_named(reader, opened, "02"), page2);
         EXPECT_FALSE(unreaped(pid));
         EXPECT_NE(reader.helper_pid(), pid);
         pid = reader.helper_pid();
@@ -169,11 +139,13 @@ TEST_F(RarReader, OneHelperServesTheBookAndANewOneFollowsADeadOne) {
 TEST_F(RarReader, NotAnArchiveFails) {
     std::string path = dir_ + "/fake.cbr";
     lmqtest::write_file(path, "Rar!\x1a\x07 but broken");
-    std::vector<std::string> names;
-    EXPECT_EQ(reader_->Open(path, names), 1);
-    std::vector<std::string> shown = archtest::messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("OpenRar: couldn't open archive " + path + ": error = ", 0), 0u);
+    for (bool by_content : {false, true}) {
+        OpenResult opened = make_archive_handler(ArchiveFormat::rar, by_content)->open(path);
+        EXPECT_EQ(opened.status, ReadStatus::damaged);
+        EXPECT_EQ(opened.message.rfind("OpenRar: couldn't open archive " + path + ": error = ", 0), 0u)
+            << opened.message;
+    }
+    EXPECT_TRUE(archtest::messages().empty());
 }
 
 } // namespace
@@ -184,17 +156,14 @@ TEST_F(RarReader, DamagedPlainEntryIsNoPasswordCase) {
     const std::string page = archtest::jpeg_bytes("0123456789abcdefghij");
     std::string path = rar({{"p1.jpg", page}});
     archtest::damage_at_marker(path, "0123456789abcdefghij");
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(path, names), 0);
-    archtest::begin_messages();
-    std::string out;
+    OpenResult opened = reader_->open(path);
     // Bad data in an entry without encryption: a damaged page, never a password prompt.
-    EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 0);
-    EXPECT_EQ(out, "");
-    EXPECT_FALSE(lmqtest::file_exists(out_ + "p1.jpg"));
-    reader_->set_password("anything");
-    EXPECT_EQ(reader_->UnpackFile("p1.jpg", out), 0);
-    EXPECT_TRUE(archtest::messages().empty());
+    for (const char *password : {"", "anything"}) {
+        reader_->set_password(password);
+        ReadStatus status = ReadStatus::ok;
+        EXPECT_EQ(extract_named(*reader_, opened, "p1.jpg", &status), std::nullopt);
+        EXPECT_EQ(status, ReadStatus::damaged) << password;
+    }
 }
 
 } // namespace
@@ -209,7 +178,7 @@ std::string numbered_page(int n) {
     return archtest::jpeg_bytes(tail);
 }
 
-// Pages asked for in any order, also backwards, again, and after a name that is not there:
+// Pages asked for in any order, also backwards, again, and after an entry that is not there:
 // every extraction gives that entry's bytes, stored, compressed and solid, from one helper.
 TEST_F(RarReader, PagesInAnyOrderGiveTheirOwnBytes) {
     std::vector<Entry> entries;
@@ -217,23 +186,18 @@ TEST_F(RarReader, PagesInAnyOrderGiveTheirOwnBytes) {
     const std::vector<std::vector<std::string>> packings = {{}, {"-m3"}, {"-m3", "-s"}};
     const int order[] = {0, 1, 2, 3, 4, 4, 2, 0, 3, -1, 1, -1, 4, 0};
     for (const auto &options : packings) {
-        RarHandler reader(out_);
-        std::vector<std::string> names;
-        ASSERT_EQ(reader.OpenRar(rar(entries, options), names), 0);
-        ASSERT_EQ(names.size(), entries.size());
+        RarHandler reader;
+        OpenResult opened = reader.open(rar(entries, options));
+        ASSERT_EQ(opened.entries.size(), entries.size());
         pid_t pid = -1;
         for (int index : order) {
-            const std::string name = index < 0 ? "missing.jpg" : entries[size_t(index)].name;
-            std::string path;
-            ASSERT_EQ(reader.UnpackRarFile(name, path), 0) << name;
-            ASSERT_EQ(path, out_ + name);
             if (index < 0) {
-                EXPECT_FALSE(lmqtest::file_exists(path));
+                EXPECT_EQ(reader.extract({"missing.jpg", 99, 1}).status, ReadStatus::damaged);
                 continue;
             }
-            EXPECT_EQ(lmqtest::read_file(path), entries[size_t(index)].data)
+            const std::string &name = entries[size_t(index)].name;
+            EXPECT_EQ(extract_named(reader, opened, name), entries[size_t(index)].data)
                 << name << " packed with " << options.size() << " options";
-            unlink(path.c_str());
             if (pid < 0) pid = reader.helper_pid();
             EXPECT_EQ(reader.helper_pid(), pid);
         }
@@ -249,29 +213,20 @@ TEST_F(RarReader, ReplacedOrRemovedArchiveBetweenPages) {
                                        {"03.jpg", numbered_page(13)}};
     const std::string book = rar(first);
     const std::string replacement = rar(second);
-    RarHandler reader(out_);
-    std::vector<std::string> names;
-    ASSERT_EQ(reader.OpenRar(book, names), 0);
-    std::string path;
-    ASSERT_EQ(reader.UnpackRarFile("01.jpg", path), 0);
-    EXPECT_EQ(lmqtest::read_file(path), first[0].data);
+    RarHandler reader;
+    OpenResult opened = reader.open(book);
+    EXPECT_EQ(extract_named(reader, opened, "01.jpg"), first[0].data);
 
     ASSERT_EQ(rename(replacement.c_str(), book.c_str()), 0);
-    for (const Entry &e : {second[1], second[0]}) {
-        path.clear();
-        ASSERT_EQ(reader.UnpackRarFile(e.name, path), 0);
-        EXPECT_EQ(lmqtest::read_file(path), e.data) << e.name;
-        unlink(path.c_str());
-    }
+    for (const Entry &e : {second[1], second[0]})
+        EXPECT_EQ(extract_named(reader, opened, e.name), e.data) << e.name;
 
     ASSERT_EQ(unlink(book.c_str()), 0);
-    archtest::begin_messages();
-    path.clear();
-    EXPECT_EQ(reader.UnpackRarFile("02.jpg", path), 0);
-    EXPECT_FALSE(lmqtest::file_exists(out_ + "02.jpg"));
-    std::vector<std::string> shown = archtest::messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("UnpackRarFile: couldn't open archive " + book + ": error = ", 0), 0u);
+    ExtractResult gone = reader.extract(archtest::entry_named(opened, "02.jpg"));
+    EXPECT_EQ(gone.status, ReadStatus::damaged);
+    EXPECT_EQ(gone.reason.rfind("OpenRar: couldn't open archive " + book + ": error = ", 0), 0u)
+        << gone.reason;
+    EXPECT_TRUE(archtest::messages().empty());
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "archive/rar_handler.h"
 #include "tests/archive/archive_fixtures.h"
 #include "tests/support/test_support.h"
@@ -21,27 +20,32 @@ class RarReadAhead : public ::testing::Test {
 protected:
     void SetUp() override {
         archtest::prepare_process();
-        g_settings.check_rar_images = false;
         dir_ = lmqtest::make_temp_dir("lmq-rar-ahead");
-        out_ = archtest::fresh_output_folder();
     }
     std::string rar(const std::vector<Entry> &entries, const std::vector<std::string> &options = {}) {
         return archtest::pack_rar(dir_, entries, options);
     }
-    // Extracts name and checks the answer: its bytes, or (want empty) no page at all.
+    // Opens the book in the reader and keeps its listing.
+    void open(RarHandler &reader, const std::string &book) {
+        opened_ = reader.open(book);
+        ASSERT_EQ(opened_.status, ReadStatus::ok);
+    }
+    // Extracts name and checks the answer: its bytes, or (want empty) a damaged page; a name
+    // not listed asks for an entry that is not there.
     void expect_page(RarHandler &reader, const std::string &name, const std::string &want) {
-        std::string path = "unset";
-        ASSERT_EQ(reader.UnpackRarFile(name, path), 0) << name;
+        ArchiveEntry entry{name, 999, 1};
+        for (const ArchiveEntry &e : opened_.entries)
+            if (e.name == name) entry = e;
+        ExtractResult result = reader.extract(entry);
         if (want.empty()) {
-            EXPECT_TRUE(path.empty() || !lmqtest::file_exists(path)) << name;
-            EXPECT_FALSE(lmqtest::file_exists(out_ + name)) << name;
+            EXPECT_EQ(result.status, ReadStatus::damaged) << name;
             return;
         }
-        ASSERT_EQ(path, out_ + name);
-        EXPECT_EQ(lmqtest::read_file(path), want) << name;
-        unlink(path.c_str());
+        ASSERT_EQ(result.status, ReadStatus::ok) << name << ": " << result.reason;
+        EXPECT_EQ(archtest::text_of(result), want) << name;
     }
-    std::string dir_, out_;
+    std::string dir_;
+    OpenResult opened_;
 };
 
 // A distinct page of about 100 KB, more than one block of data the library hands over.
@@ -69,9 +73,8 @@ TEST_F(RarReadAhead, ForwardPagingIsReadAheadAndOtherRequestsGetTheirOwnEntry) {
     const int jumps[] = {0, 1, 0, 1, 2, 5, 3, 6, -1, 6, 2, -1, -1, 0, 1};
     for (const auto &options : packings) {
         const std::string book = rar(entries, options);
-        RarHandler reader(out_);
-        std::vector<std::string> names;
-        ASSERT_EQ(reader.OpenRar(book, names), 0);
+        RarHandler reader;
+        open(reader, book);
         for (const Entry &e : entries) expect_page(reader, e.name, e.data);
         EXPECT_EQ(reader.read_ahead_answers(), entries.size() - 1) << options.size() << " options";
 
@@ -93,9 +96,8 @@ TEST_F(RarReadAhead, DamagedEntryReadAheadIsDamaged) {
                                         {"03.jpg", archtest::jpeg_bytes("third")}};
     const std::string book = rar(entries);
     archtest::damage_at_marker(book, "0123456789abcdefghij");
-    RarHandler reader(out_);
-    std::vector<std::string> names;
-    ASSERT_EQ(reader.OpenRar(book, names), 0);
+    RarHandler reader;
+    open(reader, book);
     archtest::begin_messages();
     expect_page(reader, "01.jpg", entries[0].data);
     expect_page(reader, "02.jpg", "");
@@ -115,10 +117,9 @@ TEST_F(RarReadAhead, PasswordBookDoesNotReadAhead) {
     ASSERT_TRUE(archtest::run_tool({"rar", "a", "-idq", "-m0", "-psecret", book, entries[2].name,
                                     entries[3].name},
                                    src));
-    RarHandler reader(out_);
+    RarHandler reader;
     reader.set_password("secret");
-    std::vector<std::string> names;
-    ASSERT_EQ(reader.OpenRar(book, names), 0);
+    open(reader, book);
     for (const Entry &e : entries) expect_page(reader, e.name, e.data);
     EXPECT_EQ(reader.read_ahead_answers(), 0u);
 }
@@ -133,9 +134,8 @@ TEST_F(RarReadAhead, HelperKilledWhileReadingAheadCostsNoPage) {
                                         {"02.jpg", archtest::jpeg_bytes(large)},
                                         {"03.jpg", archtest::jpeg_bytes("third")}};
     const std::string book = rar(entries, {"-m5"});
-    RarHandler reader(out_);
-    std::vector<std::string> names;
-    ASSERT_EQ(reader.OpenRar(book, names), 0);
+    RarHandler reader;
+    open(reader, book);
     expect_page(reader, "01.jpg", entries[0].data);
     const pid_t pid = reader.helper_pid();
     ASSERT_GT(pid, 0);

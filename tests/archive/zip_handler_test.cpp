@@ -12,6 +12,8 @@
 #include "tests/support/test_support.h"
 
 using archtest::Entry;
+using archtest::extract_named;
+using archtest::names_of;
 
 namespace {
 
@@ -20,20 +22,18 @@ protected:
     void SetUp() override {
         archtest::prepare_process();
         dir_ = lmqtest::make_temp_dir("lmq-zip");
-        out_ = archtest::fresh_output_folder();
-        reader_ = make_archive_handler(ArchiveFormat::zip, out_);
+        reader_ = make_archive_handler(ArchiveFormat::zip);
     }
     std::string zip(const std::vector<Entry> &entries, const std::string &password = "") {
         std::string path = dir_ + "/book.cbz";
         archtest::write_zip(path, entries, password);
         return path;
     }
-    std::string dir_, out_;
+    std::string dir_;
     std::unique_ptr<ArchiveHandler> reader_;
 };
 
 TEST_F(ZipReader, ListsEntriesWhoseContentIsAPicture) {
-    std::vector<std::string> names = {"stale"};
     std::string path = zip({{"2.dat", archtest::jpeg_bytes()},
                             {"cover.jpg", "this is text, not a picture"},
                             {"1.dat", archtest::png_bytes()},
@@ -42,121 +42,92 @@ TEST_F(ZipReader, ListsEntriesWhoseContentIsAPicture) {
                             {"three", "\xFF\xD8\xFF"},  // three bytes, then zeros: JPEG
                             {"two.bmp", "B"},            // "B" + zeros is no BMP
                             {"sub/p.gif", "GIF89a......"}});
-    ASSERT_EQ(reader_->Open(path, names), 0);
-    EXPECT_EQ(names, (std::vector<std::string>{"2.dat", "1.dat", "three", "sub/p.gif"}));
+    OpenResult opened = reader_->open(path);
+    ASSERT_EQ(opened.status, ReadStatus::ok);
+    EXPECT_EQ(names_of(opened), (std::vector<std::string>{"2.dat", "1.dat", "three", "sub/p.gif"}));
+    EXPECT_EQ(opened.entries[0].size, archtest::jpeg_bytes().size());
+    EXPECT_EQ(opened.message, "");
     EXPECT_TRUE(archtest::messages().empty());
 }
 
-TEST_F(ZipReader, ExtractsEntryToItsLastNameComponent) {
-    std::vector<std::string> names;
+TEST_F(ZipReader, ExtractsEntryBytes) {
     const std::string page = archtest::real_jpeg();
-    ASSERT_EQ(reader_->Open(zip({{"comics/vol/01.jpg", page}, {"zero.jpg", ""}}), names), 0);
-
-    std::string path;
-    ASSERT_EQ(reader_->UnpackFile("comics/vol/01.jpg", path), 0);
-    EXPECT_EQ(path, out_ + "01.jpg");
-    EXPECT_EQ(lmqtest::read_file(path), page);
-
-    // A zero-size entry gives an empty file.
-    path.clear();
-    ASSERT_EQ(reader_->UnpackFile("zero.jpg", path), 0);
-    ASSERT_EQ(path, out_ + "zero.jpg");
-    struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 0);
+    OpenResult opened = reader_->open(zip({{"comics/vol/01.jpg", page}, {"zero.jpg", ""}}));
+    ASSERT_EQ(opened.status, ReadStatus::ok);
+    EXPECT_EQ(extract_named(*reader_, opened, "comics/vol/01.jpg"), page);
+    // An entry that is not listed (empty, so not a picture) still extracts by its index.
+    EXPECT_EQ(reader_->extract({"zero.jpg", 1, 0}).status, ReadStatus::ok);
+    EXPECT_TRUE(reader_->extract({"zero.jpg", 1, 0}).bytes.empty());
 }
 
-TEST_F(ZipReader, SameLastComponentReplacesTheEarlierFile) {
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(zip({{"a/01.jpg", archtest::jpeg_bytes("first")},
-                                 {"b/01.jpg", archtest::jpeg_bytes("second")}}),
-                            names),
-              0);
-    EXPECT_EQ(names, (std::vector<std::string>{"a/01.jpg", "b/01.jpg"}));
-    std::string first, second;
-    ASSERT_EQ(reader_->UnpackFile("a/01.jpg", first), 0);
-    ASSERT_EQ(reader_->UnpackFile("b/01.jpg", second), 0);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(lmqtest::read_file(second), archtest::jpeg_bytes("second"));
-}
-
-TEST_F(ZipReader, UnsafeNamesStayInTheOutputFolder) {
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(zip({{"../x.jpg", archtest::jpeg_bytes("x")},
-                                 {"/abs/y.jpg", archtest::jpeg_bytes("y")},
-                                 {"dir/", ""}}),
-                            names),
-              0);
-    struct Case {
-        const char *entry;
-        std::string path;
-    };
-    const Case cases[] = {{"../x.jpg", out_ + "x.jpg"}, {"/abs/y.jpg", out_ + "y.jpg"},
-                          {"dir/", ""}};
-    for (const Case &c : cases) {
-        std::string path;
-        EXPECT_EQ(reader_->UnpackFile(c.entry, path), 0) << c.entry;
-        EXPECT_EQ(path, c.path) << c.entry;
+// Two entries of the same name are two pages, each with its own bytes.
+TEST_F(ZipReader, EntriesOfTheSameNameAreTwoPages) {
+    const std::string path = dir_ + "/twice.cbz";
+    archtest::write_zip(path, {{"01.jpg", archtest::jpeg_bytes("first")}});
+    {
+        // libzip refuses a second entry of a name; it may be renamed to it afterwards.
+        int err = 0;
+        zip_t *za = zip_open(path.c_str(), 0, &err);
+        ASSERT_NE(za, nullptr);
+        const std::string second = archtest::jpeg_bytes("second");
+        zip_source_t *src = zip_source_buffer(za, second.data(), second.size(), 0);
+        const zip_int64_t idx = zip_file_add(za, "02.jpg", src, 0);
+        ASSERT_GE(idx, 0);
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
+        ASSERT_EQ(zip_close(za), 0);
+        std::string bytes = lmqtest::read_file(path);
+        for (size_t at = bytes.find("02.jpg"); at != std::string::npos; at = bytes.find("02.jpg"))
+            bytes.replace(at, 6, "01.jpg");
+        lmqtest::write_file(path, bytes);
     }
-    std::string parent = out_.substr(0, out_.size() - 1);
-    parent = parent.substr(0, parent.rfind('/'));
-    EXPECT_FALSE(lmqtest::file_exists(parent + "/x.jpg"));
-    EXPECT_EQ(lmqtest::read_file(out_ + "y.jpg"), archtest::jpeg_bytes("y"));
+    OpenResult opened = reader_->open(path);
+    ASSERT_EQ(opened.status, ReadStatus::ok);
+    ASSERT_EQ(names_of(opened), (std::vector<std::string>{"01.jpg", "01.jpg"}));
+    EXPECT_NE(opened.entries[0].index, opened.entries[1].index);
+    EXPECT_EQ(archtest::text_of(reader_->extract(opened.entries[0])), archtest::jpeg_bytes("first"));
+    EXPECT_EQ(archtest::text_of(reader_->extract(opened.entries[1])), archtest::jpeg_bytes("second"));
 }
 
-TEST_F(ZipReader, PlantedLinkInOutputFolderIsNotFollowed) {
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(zip({{"01.jpg", archtest::jpeg_bytes("page")}}), names), 0);
-    archtest::expect_planted_link_not_followed(*reader_, dir_, out_, "01.jpg",
-                                               archtest::jpeg_bytes("page"));
-}
-
-TEST_F(ZipReader, MissingEntryShowsMessage) {
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(zip({{"01.jpg", archtest::jpeg_bytes()}}), names), 0);
-    archtest::begin_messages();
-    std::string path;
-    EXPECT_EQ(reader_->UnpackFile("02.jpg", path), 0);
-    EXPECT_EQ(path, "");
-    EXPECT_EQ(archtest::messages(), (std::vector<std::string>{"UnpackZipFile"}));
+TEST_F(ZipReader, EntryNotInTheArchiveIsDamaged) {
+    OpenResult opened = reader_->open(zip({{"01.jpg", archtest::jpeg_bytes()}}));
+    ASSERT_EQ(opened.status, ReadStatus::ok);
+    ExtractResult result = reader_->extract({"02.jpg", 7, 10});
+    EXPECT_EQ(result.status, ReadStatus::damaged);
+    EXPECT_NE(result.reason, "");
+    EXPECT_TRUE(archtest::messages().empty());
 }
 
 TEST_F(ZipReader, NotAnArchiveFailsWithLibraryText) {
     std::string path = dir_ + "/fake.cbz";
     lmqtest::write_file(path, "PK but not really a zip file at all");
-    std::vector<std::string> names;
-    EXPECT_EQ(reader_->Open(path, names), 1);
-    EXPECT_EQ(archtest::messages(), (std::vector<std::string>{"Not a zip archive"}));
+    OpenResult opened = reader_->open(path);
+    EXPECT_EQ(opened.status, ReadStatus::damaged);
+    EXPECT_TRUE(opened.entries.empty());
+    EXPECT_EQ(opened.message, "Not a zip archive");
+    EXPECT_TRUE(archtest::messages().empty());
 }
 
 TEST_F(ZipReader, TraditionalEncryption) {
     const std::string page = archtest::real_jpeg();
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(zip({{"p1.jpg", page, true},
-                                 {"note.txt", archtest::jpeg_bytes(), true},
-                                 {"open.dat", archtest::jpeg_bytes()}},
-                                "s3cret"),
-                            names),
-              0);
+    OpenResult opened = reader_->open(zip({{"p1.jpg", page, true},
+                                           {"note.txt", archtest::jpeg_bytes(), true},
+                                           {"open.dat", archtest::jpeg_bytes()}},
+                                          "s3cret"));
+    ASSERT_EQ(opened.status, ReadStatus::ok);
     // Encrypted entries are judged by their names.
-    EXPECT_EQ(names, (std::vector<std::string>{"p1.jpg", "open.dat"}));
-
-    archtest::expect_password_steps(*reader_, out_, "p1.jpg", "s3cret", page);
+    EXPECT_EQ(names_of(opened), (std::vector<std::string>{"p1.jpg", "open.dat"}));
+    archtest::expect_password_steps(*reader_, opened, "p1.jpg", "s3cret", page);
 }
 
 TEST_F(ZipReader, NonAsciiNamesUnderCLocale) {
     setlocale(LC_ALL, "C");
     const std::string jp = "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8/\xE7\xAC\xAC" "1\xE8\xA9\xB1.jpg";
     const std::string fr = "caf\xC3\xA9.png";
-    std::vector<std::string> names;
-    ASSERT_EQ(reader_->Open(zip({{jp, archtest::jpeg_bytes("jp")}, {fr, archtest::png_bytes()}}),
-                            names),
-              0);
-    EXPECT_EQ(names, (std::vector<std::string>{jp, fr}));
-    std::string path;
-    ASSERT_EQ(reader_->UnpackFile(jp, path), 0);
-    EXPECT_EQ(path, out_ + "\xE7\xAC\xAC" "1\xE8\xA9\xB1.jpg");
-    EXPECT_EQ(lmqtest::read_file(path), archtest::jpeg_bytes("jp"));
+    OpenResult opened =
+        reader_->open(zip({{jp, archtest::jpeg_bytes("jp")}, {fr, archtest::png_bytes()}}));
+    ASSERT_EQ(opened.status, ReadStatus::ok);
+    EXPECT_EQ(names_of(opened), (std::vector<std::string>{jp, fr}));
+    EXPECT_EQ(extract_named(*reader_, opened, jp), archtest::jpeg_bytes("jp"));
 }
 
 } // namespace
@@ -178,9 +149,9 @@ std::string counting_bytes(size_t size) {
 }
 
 // Entries around and well beyond the size of one piece of the copy, stored and deflated:
-// every extracted file holds exactly the entry's bytes.
-TEST_F(ZipReader, ExtractedFilesHoldTheWholeEntry) {
-    const size_t sizes[] = {1, 65535, 65536, 65537, 3 * 65536 + 17, 1000000};
+// every extraction gives exactly the entry's bytes.
+TEST_F(ZipReader, ExtractionsHoldTheWholeEntry) {
+    const size_t sizes[] = {1, 65535, 65536, 65537, 3 * 65536 + 17, 1000000, 3000000};
     std::vector<Entry> entries;
     for (size_t size : sizes) {
         std::string data = archtest::jpeg_bytes() + counting_bytes(size);
@@ -197,16 +168,13 @@ TEST_F(ZipReader, ExtractedFilesHoldTheWholeEntry) {
     ASSERT_TRUE(archtest::run_tool(argv, src));
 
     for (const std::string &book : {stored, deflated}) {
-        auto reader = make_archive_handler(ArchiveFormat::zip, out_);
-        std::vector<std::string> names;
-        ASSERT_EQ(reader->Open(book, names), 0);
-        ASSERT_EQ(names.size(), entries.size());
+        auto reader = make_archive_handler(ArchiveFormat::zip);
+        OpenResult opened = reader->open(book);
+        ASSERT_EQ(opened.status, ReadStatus::ok);
+        ASSERT_EQ(opened.entries.size(), entries.size());
         for (const Entry &e : entries) {
-            std::string path;
-            ASSERT_EQ(reader->UnpackFile(e.name, path), 0);
-            ASSERT_EQ(path, out_ + e.name);
-            EXPECT_TRUE(lmqtest::read_file(path) == e.data) << e.name << " from " << book;
-            unlink(path.c_str());
+            EXPECT_TRUE(extract_named(*reader, opened, e.name) == e.data)
+                << e.name << " from " << book;
         }
     }
 }
@@ -256,7 +224,7 @@ std::optional<std::string> stream_read(const std::string &book, const std::strin
 
 // A book of one deflated entry, intact and damaged in several ways: a byte of the compressed
 // data flipped, or the CRC or the size that both headers give changed. Each extracts to what
-// libzip's stream gives (a page of its bytes, or none).
+// libzip's stream gives (a page of its bytes, or a damaged entry).
 TEST_F(ZipReader, DeflatedEntryExtractsAsLibzipReadsIt) {
     struct Damage {
         const char *what;
@@ -309,23 +277,68 @@ TEST_F(ZipReader, DeflatedEntryExtractsAsLibzipReadsIt) {
         const std::string path = dir_ + "/damaged.cbz";
         lmqtest::write_file(path, book);
         const std::optional<std::string> expected = stream_read(path, "page.jpg");
-        auto reader = make_archive_handler(ArchiveFormat::zip, out_);
-        std::vector<std::string> names;
-        ASSERT_EQ(reader->Open(path, names), 0) << d.what;
-        std::string page;
-        EXPECT_EQ(reader->UnpackFile("page.jpg", page), 0) << d.what;
-        struct stat st;
-        if (expected) {
-            EXPECT_EQ(page, out_ + "page.jpg") << d.what;
-            EXPECT_TRUE(lmqtest::read_file(out_ + "page.jpg") == *expected) << d.what;
-        } else {
-            EXPECT_EQ(page, "") << d.what;
-            EXPECT_NE(lstat((out_ + "page.jpg").c_str(), &st), 0) << d.what;
-        }
+        auto reader = make_archive_handler(ArchiveFormat::zip);
+        OpenResult opened = reader->open(path);
+        ASSERT_EQ(opened.status, ReadStatus::ok) << d.what;
+        ReadStatus status = ReadStatus::ok;
+        const std::optional<std::string> page = extract_named(*reader, opened, "page.jpg", &status);
+        EXPECT_TRUE(page == expected) << d.what;
+        if (!expected) EXPECT_EQ(status, ReadStatus::damaged) << d.what;
         if (std::string(d.what) == "intact") {
             EXPECT_TRUE(expected && *expected == data);
         }
-        unlink((out_ + "page.jpg").c_str());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Traditional encryption checks one byte of the password when an entry is opened: about one
+// wrong password in a hundred passes, and the entry then fails to inflate or fails its CRC.
+// Such a password is wrong like any other: the reader asks again, it never calls the entry
+// damaged.
+TEST_F(ZipReader, WrongPasswordThatPassesTheCheckByteAsksAgain) {
+    std::string page = archtest::jpeg_bytes();
+    for (int i = 0; i < 2000; ++i) page += "line " + std::to_string(i * 7919 % 10007) + "\n";
+    for (const zip_int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
+        SCOPED_TRACE(method == ZIP_CM_DEFLATE ? "deflated" : "stored");
+        const std::string path = dir_ + "/locked" + std::to_string(method) + ".cbz";
+        int err = 0;
+        zip_t *za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        zip_source_t *src = zip_source_buffer(za, page.data(), page.size(), 0);
+        const zip_int64_t idx = zip_file_add(za, "p1.jpg", src, 0);
+        ASSERT_GE(idx, 0);
+        const auto index = static_cast<zip_uint64_t>(idx);
+        ASSERT_EQ(zip_set_file_compression(za, index, method, 0), 0);
+        ASSERT_EQ(zip_file_set_encryption(za, index, ZIP_EM_TRAD_PKWARE, "right"), 0);
+        ASSERT_EQ(zip_close(za), 0);
+
+        // Wrong passwords that libzip lets open the entry.
+        std::vector<std::string> passing;
+        za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+        ASSERT_NE(za, nullptr);
+        for (int n = 0; n < 3000 && passing.size() < 3; ++n) {
+            const std::string candidate = "wrong" + std::to_string(n);
+            if (zip_file_t *f = zip_fopen_index_encrypted(za, 0, 0, candidate.c_str())) {
+                passing.push_back(candidate);
+                zip_fclose(f);
+            }
+        }
+        zip_discard(za);
+        ASSERT_FALSE(passing.empty());
+
+        OpenResult opened = reader_->open(path);
+        ASSERT_EQ(opened.status, ReadStatus::ok);
+        for (const std::string &wrong : passing) {
+            reader_->set_password(wrong);
+            ReadStatus status = ReadStatus::ok;
+            EXPECT_EQ(extract_named(*reader_, opened, "p1.jpg", &status), std::nullopt) << wrong;
+            EXPECT_EQ(status, ReadStatus::needs_password) << wrong;
+        }
+        reader_->set_password("right");
+        EXPECT_EQ(extract_named(*reader_, opened, "p1.jpg"), page);
     }
 }
 

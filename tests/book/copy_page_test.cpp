@@ -26,7 +26,7 @@ class CopyPage : public ::testing::Test {
     void SetUp() override {
         lmqtest::use_fresh_device_root();
         book_init();
-        // Names with blanks and shell characters reach cp as they are.
+        // Names with blanks and shell characters are taken as they are.
         dir = lmqtest::make_temp_dir("copy") + "/it's a $(book);/";
         lmqtest::write_png_grey(dir + "01.jpg", 3, 3, lmqtest::solid_grey(3, 3, 7));
         lmqtest::write_png_grey(dir + "cover", 3, 3, lmqtest::solid_grey(3, 3, 9));
@@ -69,7 +69,7 @@ TEST_F(CopyPage, FailuresGiveNonZeroAndLeaveNothing) {
     EXPECT_NE(copy_page_to_folder(save + "/missing-folder", &written), 0);
     EXPECT_EQ(written, "");
 
-    unlink((dir + "01.jpg").c_str()); // cp cannot read the page
+    unlink((dir + "01.jpg").c_str()); // the page cannot be read
     EXPECT_NE(copy_page_to_folder(save, &written), 0);
     EXPECT_EQ(written, "");
     EXPECT_TRUE(folder_names(save).empty());

@@ -78,7 +78,9 @@ TEST_F(Chooser, ShowsRootsWithTheCardSelectedAndTheTableOfAFolder) {
     lmqdesk::clear_transcript();
     ASSERT_TRUE(lmqdesk::run_script_line("contents 0"));
     EXPECT_EQ(chooser_browse_folder(), ext1);
-    EXPECT_TRUE(has_line("  1 0 0 \"" + ext1 + "/\""));
+    // The listed folder by its device path, never the host folder standing in for it.
+    ASSERT_NE(ext1, "/mnt/ext1");
+    EXPECT_TRUE(has_line("  1 0 0 \"/mnt/ext1/\""));
     EXPECT_TRUE(has_line("  2 1 1 \"../\""));
     EXPECT_TRUE(has_line("  2 2 2 \"comics/\""));
 }

@@ -90,9 +90,12 @@ TEST_F(TarBook, ALinkPlantedUnderTheUnpackFolderNameIsNotFollowed) {
     open_in_folder(books, name);
     EXPECT_TRUE(lmqdesk::close_app_called());
     EXPECT_FALSE(exists(outside + "/p1.png")) << "tar wrote through the planted link";
+    // The message names the folder by its device path.
+    const std::string shown_unpack = std::string(paths::kTmp) + name + ".dir/";
     bool shown = false;
     for (const std::string &line : lmqdesk::transcript())
-        if (line.rfind("Message 4 ", 0) == 0 && line.find(unpack + "/") != std::string::npos)
+        if (line.rfind("Message 4 ", 0) == 0 && line.find(" " + shown_unpack) != std::string::npos &&
+            line.find(unpack) == std::string::npos)
             shown = true;
     EXPECT_TRUE(shown);
 }

@@ -46,14 +46,15 @@ TEST_F(Chooser, WalksFromTheRootsIntoAFolderAndBack) {
     const std::vector<std::string> roots = {"OpenContents 2 1", "  1 0 0 \"Device memory\"",
                                             "  1 1 1 \"SD card\""};
     EXPECT_EQ(lists[0], roots);
+    // The listed folder by its device path, not by the host folder standing in for it.
     const std::vector<std::string> memory = {
-        "OpenContents 5 1", "  1 0 0 \"" + ext1 + "/\"", "  2 1 1 \"../\"",
+        "OpenContents 5 1", "  1 0 0 \"/mnt/ext1/\"", "  2 1 1 \"../\"",
         "  2 2 2 \"comics/\"", "  2 3 3 \"lmq-saved-images/\"", "  2 4 4 \"system/\""};
     EXPECT_EQ(lists[1], memory);
     // Folders first, then archives (by content or ending) and pictures in natural order; the
     // epub and the text file are left out.
     const std::vector<std::string> comics = {
-        "OpenContents 9 1",        "  1 0 0 \"" + ext1 + "/comics/\"",
+        "OpenContents 9 1",        "  1 0 0 \"/mnt/ext1/comics/\"",
         "  2 1 1 \"../\"",         "  2 2 2 \"a2/\"",
         "  2 3 3 \"a10/\"",        "  2 4 4 \"zz/\"",
         "  2 5 5 \"Cover.JPG\"",   "  2 6 6 \"noext\"",

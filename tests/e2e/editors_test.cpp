@@ -1,6 +1,8 @@
 // The two settings editors end to end: which changes act at once, which only next time, the
 // save folder that cannot be made, the log folder moving, and the display settings redrawing
 // the page.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -28,6 +30,35 @@ std::vector<std::string> after_editor(const ViewerRun &run) {
     int at = find_line(t, "OpenConfigEditor ");
     if (at < 0) return {};
     return until_next_event(t, at + static_cast<int>(menu_items(t, at).size()));
+}
+
+// Nothing saved: the editor shows "Open at beginning when archive was finished" and "Ask to
+// open next archive" on, and the viewer acts so: the end of a volume offers the next one, and
+// the volume left on its last page reopens at its first.
+TEST_F(Editors, WithNothingSavedTheResetAndTheNextArchiveOfferShowOnAndAreOn) {
+    device.configure("log_dir_idx=1\n");
+    const std::string vol1 = device.cbz_book("series/vol1.cbz", 2);
+    device.cbz_book("series/vol2.cbz", 2);
+    ViewerRun run = device.run(
+        {"press OK", "menu 700", "config close", "press Next", "press Next", "dialog 2"}, vol1);
+    ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
+    auto t = run.transcript_lines();
+    const auto items = menu_items(t, find_line(t, "OpenConfigEditor "));
+    for (const char *key : {"\"do_reset_last_page\"", "\"do_start_next_archive\""}) {
+        SCOPED_TRACE(key);
+        auto item = std::find_if(items.begin(), items.end(), [&](const std::string &line) {
+            return line.find(key) != std::string::npos;
+        });
+        ASSERT_NE(item, items.end()) << run.transcript;
+        EXPECT_TRUE(item->ends_with(" \"1\"")) << *item;
+    }
+    EXPECT_EQ(lines_with(run.transcript, "Dialog 2 ").size(), 1u) << run.transcript;
+
+    ViewerRun again = device.run({"quit"}, vol1);
+    ASSERT_EQ(again.exit_status, 0) << again.err;
+    auto bars = lines_with(again.transcript, "DrawPanel pagemap");
+    ASSERT_FALSE(bars.empty()) << again.transcript;
+    EXPECT_NE(bars.back().find("\"1/2 - "), std::string::npos) << bars.back();
 }
 
 TEST_F(Editors, StepPercentageActsAtOnceAndIsClamped) {

@@ -321,14 +321,16 @@ TEST_F(MenuCommands, CopyToFolderNeverReplacesAnEarlierCopy) {
     ViewerRun run = device.run({"press OK", "menu 1100", "press OK", "menu 1100"}, book);
     ASSERT_EQ(run.exit_status, 0) << run.err;
     std::string folder = device.root + "/mnt/ext1/lmq-saved-images";
+    // The message names the folder by its device path.
+    const std::string shown = "/mnt/ext1/lmq-saved-images";
     auto messages = lines_with(run.transcript, "Message 1 \"lumaquire\"");
     ASSERT_EQ(messages.size(), 2u) << run.transcript;
-    EXPECT_NE(messages[0].find(" " + folder + "/page01.jpg\" 3000"), std::string::npos)
+    EXPECT_NE(messages[0].find(" " + shown + "/page01.jpg\" 3000"), std::string::npos)
         << messages[0];
     // The second copy's name differs from the first and the message names it.
-    auto q = messages[1].find(" " + folder + "/");
+    auto q = messages[1].find(" " + shown + "/");
     ASSERT_NE(q, std::string::npos) << messages[1];
-    std::string second = messages[1].substr(q + folder.size() + 2);
+    std::string second = messages[1].substr(q + shown.size() + 2);
     second = second.substr(0, second.find('"'));
     EXPECT_NE(second, "page01.jpg");
     std::string original = read_file(device.root + "/mnt/ext1/b/page01.jpg");

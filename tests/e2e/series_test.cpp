@@ -36,7 +36,8 @@ TEST_F(Series, TheEndOfAVolumeOffersTheNextInNaturalOrderAndHandsItOver) {
     ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
     ASSERT_EQ(offers(run).size(), 1u) << run.transcript;
     EXPECT_EQ(offers(run)[0], "Dialog 2 \"lumaquire\" \"At end of current archive. Open the next "
-                              "one?\\n" + vol10 + "\" \"Yes\" \"No\"");
+                              "one?\\n/mnt/ext1/series/vol10.cbz\" \"Yes\" \"No\"")
+        << "the volume by its device path";
     auto t = run.transcript_lines();
     int dialog = find_line(t, "Dialog 2 ");
     int open = find_line(t, "OpenBook \"" + vol10 + "\"", dialog);
@@ -63,7 +64,7 @@ TEST_F(Series, DeclinedOfferStaysOnTheLastPage) {
     ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
     auto o = offers(run);
     ASSERT_EQ(o.size(), 2u) << run.transcript;
-    EXPECT_NE(o[0].find("\\n" + vol2 + "\""), std::string::npos) << o[0];
+    EXPECT_NE(o[0].find("\\n/mnt/ext1/series/vol2.cbz\""), std::string::npos) << o[0];
     EXPECT_TRUE(lines_with(run.transcript, "OpenBook").empty());
     EXPECT_TRUE(lines_with(run.transcript, "CloseApp").empty());
     EXPECT_FALSE(file_exists(handover));

@@ -1,4 +1,5 @@
 // The configuration editors: both item layouts, the icons, and what an edit takes effect on.
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "book/book.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
+#include "settings/settings_table.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/config_editor.h"
@@ -30,6 +32,11 @@ const char *const kSystemKeys[] = {
     "check_rar_images", "save_dir",       "step_percentage",    "do_reset_last_page",
     "do_start_next_archive", "open_orientation", "autorot",     "touch_nav",
     "readdir_idx",    "log_dir_idx"};
+// What the viewer acts on when the key is not saved: smooth scaling and dithering (3, 4),
+// "Open at beginning" (14) and "Ask to open next archive" (15) are on.
+const char *const kSystemDefaults[] = {
+    nullptr, "0", "0", "1", "1", "1", "0", "1", nullptr, "0", "0", "/mnt/ext1/lmq-saved-images",
+    "75",    "1", "1", "0", "0", "1", "0", "0"};
 constexpr int kSystemItems = 20;
 
 template <typename Item> void check_system_table(const Item *t, bool hints) {
@@ -44,6 +51,7 @@ template <typename Item> void check_system_table(const Item *t, bool hints) {
         }
         ASSERT_NE(t[i].name, nullptr);
         EXPECT_STREQ(t[i].name, kSystemKeys[i]);
+        EXPECT_STREQ(t[i].deflt, kSystemDefaults[i]);
         EXPECT_EQ(t[i].icon, item_icon());
         int n = 0;
         while (t[i].variant && t[i].variant[n]) ++n;
@@ -58,9 +66,6 @@ template <typename Item> void check_system_table(const Item *t, bool hints) {
         EXPECT_EQ(t[1].hint, nullptr);
     }
     EXPECT_EQ(t[6].hint, nullptr);
-    // Smooth scaling and dithering are on unless set off.
-    EXPECT_STREQ(t[3].deflt, "1");
-    EXPECT_STREQ(t[4].deflt, "1");
     EXPECT_EQ(t[11].type, CFG_TEXT);
     EXPECT_STREQ(t[11].deflt, "/mnt/ext1/lmq-saved-images");
     EXPECT_EQ(t[12].type, CFG_NUMBER);
@@ -78,7 +83,10 @@ TEST(ConfigTables, BothLayouts) {
 
     auto *display = static_cast<const iconfigedit *>(display_config_items_8());
     const char *keys[] = {"brightness", "contrast", "gamma", "depth"};
-    const char *defaults[] = {"0", "0", "1.0", "8"};
+    // A choice item's value is an index: the defaults are the indices of the texts "0", "0",
+    // "1.0" and "8", the values the viewer starts a book with.
+    const char *defaults[] = {"4", "4", "5", "1"};
+    const char *default_texts[] = {"0", "0", "1.0", "8"};
     const int counts[] = {9, 9, 10, 3};
     for (int i = 0; i < 4; ++i) {
         EXPECT_STREQ(display[i].name, keys[i]);
@@ -86,6 +94,7 @@ TEST(ConfigTables, BothLayouts) {
         int n = 0;
         while (display[i].variant[n]) ++n;
         EXPECT_EQ(n, counts[i]);
+        EXPECT_STREQ(display[i].variant[std::atoi(display[i].deflt)], default_texts[i]);
     }
     EXPECT_STREQ(display[2].variant[9], "0.2");
     EXPECT_EQ(display[4].type, 0);
@@ -95,6 +104,36 @@ TEST(ConfigTables, BothLayouts) {
     EXPECT_EQ(system_config_items(), system_config_items(true));
     g_devcaps.has_new_config_struct = false;
     EXPECT_EQ(system_config_items(), system_config_items(false));
+}
+
+// Every row of the settings table is an item of the editor, in its order, with its kind, texts,
+// default and choices; a row added to the table reaches the editor with nothing else to do.
+TEST(ConfigTables, EveryRowOfTheSettingsTableIsAnItemWithItsDefault) {
+    uitest::start_device();
+    auto check = [](const auto &rows, const iconfigedit *t) {
+        size_t i = 0;
+        for (const auto &row : rows) {
+            const EditorRow e = editor_row(row);
+            SCOPED_TRACE(e.text_key);
+            EXPECT_EQ(t[i].type, e.kind);
+            EXPECT_STREQ(t[i].text, GetLangText(e.text_key));
+            if (e.kind != CFG_INFO) {
+                ASSERT_NE(t[i].name, nullptr);
+                EXPECT_STREQ(t[i].name, e.key);
+                EXPECT_EQ(t[i].deflt, e.default_text);
+                size_t n = 0;
+                while (t[i].variant && t[i].variant[n]) {
+                    EXPECT_STREQ(t[i].variant[n], GetLangText(e.choices[n]));
+                    ++n;
+                }
+                EXPECT_EQ(n, e.choices.size());
+            }
+            ++i;
+        }
+        EXPECT_EQ(t[i].type, 0);
+    };
+    check(system_setting_rows(), static_cast<const iconfigedit *>(system_config_items(false)));
+    check(display_setting_rows(), static_cast<const iconfigedit *>(display_config_items_8()));
 }
 
 TEST(ConfigTables, IconsAre55By55FourBit) {
@@ -129,7 +168,7 @@ protected:
 
 TEST_F(ConfigEdit, OnlyItsKeysTakeEffect) {
     iconfig *cfg = g_settings.global_config;
-    g_settings.layout_mode = 1;
+    g_settings.layout_mode = LayoutMode::fit_page;
     const int fit_before = g_view.fit_mode;
     WriteInt(cfg, "layout_mode", 3);
     WriteInt(cfg, "do_draw_panel", 0);
@@ -143,7 +182,7 @@ TEST_F(ConfigEdit, OnlyItsKeysTakeEffect) {
     mark();
     config_changed();
     // Serve the next start only.
-    EXPECT_EQ(g_settings.layout_mode, 1);
+    EXPECT_EQ(g_settings.layout_mode, LayoutMode::fit_page);
     EXPECT_EQ(g_view.fit_mode, fit_before);
     EXPECT_TRUE(g_settings.do_draw_panel);
     EXPECT_EQ(g_view.reading_direction, kDirRight);

@@ -160,24 +160,24 @@ TEST_F(BookDialogs, ContentsListGoesToTheChosenEntry) {
 }
 
 TEST_F(BookDialogs, ZoomEntry) {
-    g_settings.layout_mode = 1;
+    g_settings.layout_mode = LayoutMode::fit_page;
     g_settings.custom_zoom_percentage = 100;
     mark();
     ask_zoom_percentage();
     EXPECT_NE(first_since_mark("OpenKeyboard").find("\"100\" 1024 4"), std::string::npos);
     ASSERT_TRUE(answer("text 0"));
-    EXPECT_EQ(g_settings.layout_mode, 1);
+    EXPECT_EQ(g_settings.layout_mode, LayoutMode::fit_page);
     EXPECT_EQ(g_settings.custom_zoom_percentage, 100);
     EXPECT_NE(g_view.fit_mode, kFitCustom);
 
     ask_zoom_percentage();
     ASSERT_TRUE(answer("text"));
-    EXPECT_EQ(g_settings.layout_mode, 1);
+    EXPECT_EQ(g_settings.layout_mode, LayoutMode::fit_page);
 
     ask_zoom_percentage();
     ASSERT_TRUE(answer("text 150"));
     EXPECT_EQ(g_settings.custom_zoom_percentage, 150);
-    EXPECT_EQ(g_settings.layout_mode, 5);
+    EXPECT_EQ(g_settings.layout_mode, LayoutMode::custom_zoom);
     EXPECT_EQ(g_view.fit_mode, kFitCustom);
     EXPECT_DOUBLE_EQ(g_view.fit_scale, 1.5);
     EXPECT_DOUBLE_EQ(g_view.scale, 1.5);

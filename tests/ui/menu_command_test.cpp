@@ -53,10 +53,10 @@ TEST_F(MenuCommand, FitModes) {
         {6, 205, 6, -1, false},       // not a command
     };
     for (const auto &c : cases) {
-        g_settings.layout_mode = c.layout_before;
+        g_settings.layout_mode = static_cast<LayoutMode>(c.layout_before);
         int fit_before = g_view.fit_mode;
         EXPECT_EQ(run_redraws(c.command), c.redraws) << c.command;
-        EXPECT_EQ(g_settings.layout_mode, c.layout_after) << c.command;
+        EXPECT_EQ(to_int(g_settings.layout_mode), c.layout_after) << c.command;
         EXPECT_EQ(g_view.fit_mode, c.fit_mode_after < 0 ? fit_before : c.fit_mode_after)
             << c.command;
         EXPECT_EQ(last_menu_command(), c.command);

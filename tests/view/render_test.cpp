@@ -28,7 +28,7 @@ class RenderTest : public ::testing::Test {
         lmqdesk::reset_device();
         viewtest::reset_app();
         viewtest::reset_view(kFitPage, 600, 750);
-        g_settings.layout_mode = 1; // fit page in every orientation
+        g_settings.layout_mode = LayoutMode::fit_page; // in every orientation
         free_page_map();
         lmqdesk::clear_transcript();
     }
@@ -277,7 +277,7 @@ TEST_F(RenderTest, AutomaticRotationFollowsThePageShape) {
         viewtest::reset_app();
         viewtest::reset_view(kFitPage, 600, 750);
         g_settings.autorot = c.autorot;
-        g_settings.layout_mode = c.layout_mode;
+        g_settings.layout_mode = static_cast<LayoutMode>(c.layout_mode);
         g_devcaps.lr_rotate = c.lr_rotate;
         g_app.orientation_choice = c.choice;
         SetOrientation(c.start);

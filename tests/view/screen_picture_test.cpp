@@ -33,7 +33,7 @@ class ScreenPictureTest : public ::testing::Test {
         lmqdesk::reset_device();
         viewtest::reset_app();
         viewtest::reset_view(kFitPage, 600, 750);
-        g_settings.layout_mode = 1;
+        g_settings.layout_mode = LayoutMode::fit_page;
         free_page_map();
         forget_screen_pictures();
     }

@@ -292,7 +292,7 @@ TEST_F(TouchTest, DrawnLineSetsTheCustomZoom) {
         int percentage;
     } cases[] = {{100, 399, 1.0, 100}, {399, 100, 0.25, 25}};
     for (const Case &c : cases) {
-        g_settings.layout_mode = 0;
+        g_settings.layout_mode = LayoutMode::fit_default;
         open_pages(1200, 1520, kFitPage);
         ASSERT_DOUBLE_EQ(g_view.scale, 0.5);
         g_app.custom_layout_pending = true;
@@ -301,7 +301,7 @@ TEST_F(TouchTest, DrawnLineSetsTheCustomZoom) {
         lmqdesk::clear_transcript();
         finger(c.xs, 400, c.xe, 400);
         EXPECT_FALSE(g_app.custom_layout_pending);
-        EXPECT_EQ(g_settings.layout_mode, 5);
+        EXPECT_EQ(g_settings.layout_mode, LayoutMode::custom_zoom);
         EXPECT_EQ(g_view.fit_mode, kFitCustom);
         EXPECT_DOUBLE_EQ(g_view.fit_scale, c.factor);
         EXPECT_DOUBLE_EQ(g_view.scale, c.factor);

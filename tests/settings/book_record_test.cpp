@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/settings.h"
+#include "settings/book_record.h"
 
 namespace {
 

@@ -1,0 +1,15 @@
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "book/book.h"
+#include "view/page_view.h"
+#include "view/stepping.h"
+
+void apply_settings(const Settings &s, SettingsMoment moment) {
+    g_view.step = s.step;
+    g_view.crop_margins = s.crop_margins;
+    g_view.margin_size = s.margin_size;
+    g_book.unpack_in_tmp = s.unpack_in_tmp;
+    g_app.orientation_choice = s.open_orientation;
+    if (moment == SettingsMoment::start_up)
+        set_reading_direction(static_cast<int>(s.reading_direction));
+}

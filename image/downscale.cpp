@@ -1,7 +1,7 @@
 // The two passes of the reduction. The vertical pass keeps 6 fractional bits in 16-bit
 // intermediates (windowed-sinc lobes go below 0 and above 255, so they must not be clamped
 // between the passes); both passes accumulate in 32 bits, which the weights (14 bits, their
-// absolute values adding up to well under 2) keep far from overflow.
+// absolute values adding up to at most 2) keep from overflow.
 #include "image/downscale.h"
 
 #include <algorithm>
@@ -22,23 +22,35 @@ uint8_t *row_of(ibitmap &bm, int y) { return bm.data + static_cast<size_t>(y) * 
 
 constexpr int kShiftToMid = kWeightBits - kMidBits;
 
+// No clamp: the weights of an output add up to at most 2 in absolute value (the tables
+// refuse more), so |mid| stays below 2 x 255 x 64 = 32640.
 int16_t to_mid(int32_t acc) {
-    const int32_t v = (acc + (1 << (kShiftToMid - 1))) >> kShiftToMid;
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+    return static_cast<int16_t>((acc + (1 << (kShiftToMid - 1))) >> kShiftToMid);
 }
 
 // mid[x] = sum over taps of w[k] * rows[k][x], for the first n bytes of the rows. One pass over
 // the row with every tap's source row read side by side, so nothing but the result is stored.
+// The fixed-count tap loops are unrolled outright (compilers at -O2 keep them as loops, which
+// on the reader's cores costs more in loop control than in arithmetic): every tap's row and
+// weight then stay in registers.
 template <int Taps>
 void vertical_pass(const uint8_t *const *rows, const int16_t *w, int taps, int n, int16_t *mid) {
-    const int count = Taps > 0 ? Taps : taps;
-    int32_t wk[Taps > 0 ? Taps : 1];
-    if constexpr (Taps > 0)
-        for (int k = 0; k < Taps; ++k) wk[k] = w[k];
-    for (int x = 0; x < n; ++x) {
-        int32_t acc = 0;
-        for (int k = 0; k < count; ++k) acc += (Taps > 0 ? wk[k] : int32_t{w[k]}) * rows[k][x];
-        mid[x] = to_mid(acc);
+    if constexpr (Taps > 0) {
+        const uint8_t *r[Taps];
+        int32_t wk[Taps];
+        for (int k = 0; k < Taps; ++k) r[k] = rows[k], wk[k] = w[k];
+        for (int x = 0; x < n; ++x) {
+            int32_t acc = 0;
+#pragma GCC unroll 16
+            for (int k = 0; k < Taps; ++k) acc += wk[k] * r[k][x];
+            mid[x] = to_mid(acc);
+        }
+    } else {
+        for (int x = 0; x < n; ++x) {
+            int32_t acc = 0;
+            for (int k = 0; k < taps; ++k) acc += int32_t{w[k]} * rows[k][x];
+            mid[x] = to_mid(acc);
+        }
     }
 }
 
@@ -60,6 +72,7 @@ void horizontal_grey(const int16_t *mid, const int32_t *first, const int16_t *we
         const int16_t *m = mid + first[x];
         const int16_t *w = weights + static_cast<ptrdiff_t>(x) * n;
         int32_t acc = 0;
+#pragma GCC unroll 16
         for (int k = 0; k < n; ++k) acc += int32_t{w[k]} * m[k];
         out[x] = to_byte(acc);
     }
@@ -73,6 +86,7 @@ void horizontal_bgr(const int16_t *mid, const int32_t *first, const int16_t *wei
         const int16_t *m = mid + 3 * static_cast<ptrdiff_t>(first[x]);
         const int16_t *w = weights + static_cast<ptrdiff_t>(x) * n;
         int32_t a0 = 0, a1 = 0, a2 = 0;
+#pragma GCC unroll 16
         for (int k = 0; k < n; ++k) {
             a0 += int32_t{w[k]} * m[3 * k];
             a1 += int32_t{w[k]} * m[3 * k + 1];

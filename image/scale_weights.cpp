@@ -92,6 +92,11 @@ bool make_axis_weights(int src_len, int dst_len, ScaleFilter filter, AxisWeights
             if (q[k] > q[largest]) largest = k;
         }
         q[largest] = static_cast<int16_t>(q[largest] + (kWeightOne - total));
+        // The scaling passes rely on this bound to keep their sums in range; only absurd
+        // reductions (hundreds of thousands of taps, each rounded) could exceed it.
+        int64_t magnitude = 0;
+        for (int k = 0; k < taps; ++k) magnitude += q[k] < 0 ? -q[k] : q[k];
+        if (magnitude > kMaxWeightMagnitude) return false;
     }
     out = std::move(t);
     return true;

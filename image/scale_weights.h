@@ -14,6 +14,9 @@ enum class ScaleFilter { area, lanczos2, lanczos3 };
 
 inline constexpr int kWeightBits = 14;
 inline constexpr int kWeightOne = 1 << kWeightBits;
+// The most the absolute weights of one output may add up to; a table that would exceed it is
+// refused.
+inline constexpr int kMaxWeightMagnitude = 2 * kWeightOne;
 
 struct AxisWeights {
     int taps = 0;                // weights per output pixel

@@ -184,9 +184,13 @@ TEST(Downscale, AxisWeightsAreExactAndBounded) {
     for (ScaleFilter f : {ScaleFilter::area, ScaleFilter::lanczos2, ScaleFilter::lanczos3}) {
         ASSERT_TRUE(make_axis_weights(1600, 1072, f, t));
         for (size_t o = 0; o < t.first.size(); ++o) {
-            int sum = 0;
-            for (int k = 0; k < t.taps; ++k) sum += t.weights[o * size_t(t.taps) + size_t(k)];
+            int sum = 0, magnitude = 0;
+            for (int k = 0; k < t.taps; ++k) {
+                sum += t.weights[o * size_t(t.taps) + size_t(k)];
+                magnitude += std::abs(t.weights[o * size_t(t.taps) + size_t(k)]);
+            }
             ASSERT_EQ(sum, kWeightOne);
+            ASSERT_LE(magnitude, kMaxWeightMagnitude); // what keeps the passes' sums in range
             ASSERT_GE(t.first[o], 0);
             ASSERT_LE(t.first[o] + t.taps, 1600);
         }

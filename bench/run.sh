@@ -258,8 +258,8 @@ add_case mem8 "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$colour"
 add_case mem24 env LMQ_SCREEN=1072x1448x24 LMQ_SOFTWARE_VERSION=U801.2.1.1 \
   LMQ_SCRIPT="$next_script" "$viewer" "$colour"
 run_cases
-budget() { # three cached pages of depth $1, the screen and 16 MB, in MB
-  awk -v d="$1" -v w=$W -v h=$H 'BEGIN { printf "%.1f", (3 * w * h * d / 8 + 1072 * 1448 * d / 8) / 1048576 + 16 }'
+budget() { # three cached pages of depth $1, their three screen pictures, the screen and 16 MB, in MB
+  awk -v d="$1" -v w=$W -v h=$H 'BEGIN { printf "%.1f", (3 * w * h * d / 8 + 4 * 1072 * 1448 * d / 8) / 1048576 + 16 }'
 }
 row "6 peak memory, colour pages at depth 8 (MB; budget $(budget 8))" "$(wall mem8)" "" "" "" "$(mb mem8)" ""
 row "6 peak memory, colour pages at depth 24 (MB; budget $(budget 24))" "$(wall mem24)" "" "" "" "$(mb mem24)" ""

@@ -45,8 +45,9 @@ ScreenClip clip_of(const icanvas *canvas) {
     return {canvas->clipx1, canvas->clipy1, canvas->clipx2, canvas->clipy2};
 }
 
-// The neighbours just loaded get their screen pictures now, while the reader looks at this
-// page, so the turn to one of them only copies its picture.
+} // namespace
+
+// The neighbours just loaded get their screen pictures while the reader looks at this page.
 void prepare_neighbour_pictures() {
     const icanvas *canvas = GetCanvas();
     const ScreenPictureRule rule = picture_rule(canvas);
@@ -56,8 +57,6 @@ void prepare_neighbour_pictures() {
         if (page && predicted_page_rect(page, &r)) screen_picture(page, r, clip_of(canvas), rule);
     }
 }
-
-} // namespace
 
 std::string status_text() {
     const PageView &v = g_view;

@@ -10,7 +10,11 @@
 //       REFERENCE (the same fit made by another program's Lanczos filter), the swing of the
 //       4-pixel line tone after a 3-pixel blur, the widest band of the gradient on a 16-level
 //       panel with and without dithering, and the medians of the time to scale, to dither and
-//       to decode the JPEG page with the viewer's own decoder.
+//       to decode the JPEG page with the viewer's own decoder;
+//   quality_bench work decode|scale PAGE.jpg N WIDTH HEIGHT
+//       decodes PAGE N times, or decodes it once and then N times reduces it to WIDTH x HEIGHT
+//       with the area filter and dithers it: two runs under an instruction counter give the
+//       cost of each per page (bench/arm/run.sh).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -325,6 +329,23 @@ int measure_command(const std::string &pgm, const std::string &jpg, const std::s
     return 0;
 }
 
+int work_command(const std::string &what, const std::string &jpg, int n, int w, int h) {
+    AdjustmentTable none;
+    Bitmap page(load_image_file(none, jpg));
+    if (!page || w < 1 || h < 1 || w > page->width || h > page->height) return 1;
+    Bitmap dst(new_ibitmap(w, h, page->depth));
+    for (int i = 0; i < n; ++i) {
+        if (what == "decode") {
+            page.reset(load_image_file(none, jpg));
+            if (!page) return 1;
+        } else {
+            if (downscale_into(*page, *dst, ScaleFilter::area) != DownscaleStatus::ok) return 1;
+            dither_to_16_levels(*dst);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -332,7 +353,10 @@ int main(int argc, char **argv) {
     if (cmd == "page" && argc == 4) return page_command(argv[2], argv[3]);
     if (cmd == "measure" && (argc == 5 || argc == 6))
         return measure_command(argv[2], argv[3], argv[4], argc == 6 ? std::max(1, std::atoi(argv[5])) : 15);
+    if (cmd == "work" && argc == 7 && (std::string(argv[2]) == "decode" || std::string(argv[2]) == "scale"))
+        return work_command(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     std::fprintf(stderr, "usage: quality_bench page PAGE.pgm PAGE.jpg\n"
-                         "       quality_bench measure PAGE.pgm PAGE.jpg REFERENCE.pgm [RUNS]\n");
+                         "       quality_bench measure PAGE.pgm PAGE.jpg REFERENCE.pgm [RUNS]\n"
+                         "       quality_bench work decode|scale PAGE.jpg N WIDTH HEIGHT\n");
     return 2;
 }

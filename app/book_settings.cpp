@@ -33,8 +33,11 @@ bool handover_applies() {
            folder_of(*g_settings.previous_archive) == folder_of(g_app.infile);
 }
 
+// A book opened at one of its pictures is the folder the picture lies in, the same book as that
+// folder opened through the chooser.
 std::string settings_base(bool reading) {
-    if (!g_app.infile_is_archive) return g_app.folder_book_path;
+    if (!g_app.infile_is_archive)
+        return g_app.folder_book_path.empty() ? folder_of(g_app.infile) : g_app.folder_book_path;
     if (reading && handover_applies()) return *g_settings.previous_archive;
     return g_app.infile;
 }

@@ -18,6 +18,7 @@
 #include "settings/global_settings.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
+#include "book/tar_unpack.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"
@@ -239,8 +240,11 @@ void on_snapshot() {
     PageSnapshot();
 }
 
-// The book's first page, full screen, left as the device's cover picture.
+// The book's first page, full screen, left as the device's cover picture. A book that was
+// asked for and did not open has no page to show: the last book's cover stays.
 void save_cover_picture() {
+    const bool book_asked_for = !g_app.infile.empty() || !g_app.folder_book_path.empty();
+    if (book_asked_for && page_count() == 0) return;
     if (GetOrientation() != 0) SetOrientation(0);
     set_screen_area(0, 0, ScreenWidth(), ScreenHeight());
     g_view.fit_mode = kFitPage;

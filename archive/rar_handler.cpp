@@ -226,7 +226,7 @@ int list_by_content(const ContentListing &job, int channel) {
         return kExtractOpenFailed;
     }
     HANDLE handle = opened.handle;
-    unsigned char probe[8] = {};
+    unsigned char probe[kImageProbeBytes] = {};
     RARSetCallback(handle, reinterpret_cast<UNRARCALLBACK>(rar_probe_callback),
                    reinterpret_cast<LPARAM>(probe));
     auto header = std::make_unique<RARHeaderDataEx>();
@@ -740,10 +740,10 @@ int rar_probe_callback(unsigned int message, long user_data, long p1, long p2) {
     auto *probe = reinterpret_cast<unsigned char *>(user_data);
     if (message == UCM_PROCESSDATA) {
         size_t n = p2 < 0 ? 0 : static_cast<size_t>(p2);
-        if (n > 8) n = 8;
+        if (n > kImageProbeBytes) n = kImageProbeBytes;
         std::memcpy(probe, reinterpret_cast<const void *>(p1), n);
     } else {
-        std::memset(probe, 0, 8);
+        std::memset(probe, 0, kImageProbeBytes);
     }
     return -1;
 }

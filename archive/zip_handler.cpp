@@ -87,13 +87,13 @@ bool ZipHandler::is_picture_entry(zip_uint64_t index, const char *name) {
         return has_image_extension(name);
     zip_file_t *entry = zip_fopen_index(archive_, index, 0);
     if (!entry) return has_image_extension(name);
-    unsigned char header[8] = {};
+    unsigned char header[kImageProbeBytes] = {};
     zip_uint64_t want = sizeof header;
     if ((st.valid & ZIP_STAT_SIZE) && st.size < want) want = st.size;
     zip_int64_t got = want ? zip_fread(entry, header, want) : 0;
     zip_fclose(entry);
     if (got <= 0) return false;
-    return detect_image_type(header, sizeof header) != kImageUnknown;
+    return detect_image_type(header, static_cast<size_t>(got)) != kImageUnknown;
 }
 
 ExtractResult ZipHandler::extract(const ArchiveEntry &wanted) {

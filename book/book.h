@@ -12,13 +12,6 @@
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 
-// Cached pages are released through the page-buffer spare, so the next page decoded reuses
-// the block of the page just dropped.
-struct FreeBitmap {
-    void operator()(ibitmap *bm) const { recycle_ibitmap(bm); }
-};
-using BitmapPtr = std::unique_ptr<ibitmap, FreeBitmap>;
-
 enum class BookKind { none, tar_gzip, tar_bzip2, zip, rar, sevenzip };
 
 struct Book {
@@ -50,6 +43,8 @@ bool is_reader_kind(BookKind kind);
 // ---- Opening (kinds, files, folders)
 BookKind archive_kind(const std::string &path);
 bool is_archive(const std::string &path);
+// Whether a name ends like an archive of any kind (no file is read).
+bool has_archive_ending(const std::string &name);
 // Opens g_app.infile; false when it is neither an archive nor a picture name.
 bool open_book_file();
 void open_book_folder(const std::string &path);
@@ -83,8 +78,3 @@ int copy_page_to_folder(const std::string &folder, std::string *written_name = n
 // page reloaded at once.
 void set_adjustments(int brightness, int contrast, double gamma);
 
-// ---- Compressed TAR archives
-// folder (ending with "/") and name locate the archive; on return folder is the unpack folder.
-// false when unpacking failed (the message was shown and the application asked to close).
-bool unpack_archive(std::string &folder, const std::string &name);
-void remove_unpack_folder();

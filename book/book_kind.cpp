@@ -45,6 +45,12 @@ BookKind archive_kind(const std::string &path) {
 
 bool is_archive(const std::string &path) { return archive_kind(path) != BookKind::none; }
 
+bool has_archive_ending(const std::string &name) {
+    for (const EndingKind &e : kEndings)
+        if (ends_with_nocase(name, e.ending)) return true;
+    return false;
+}
+
 bool is_reader_kind(BookKind kind) {
     return kind == BookKind::zip || kind == BookKind::rar || kind == BookKind::sevenzip;
 }

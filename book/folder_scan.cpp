@@ -9,7 +9,9 @@
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/natural_order.h"
+#include "book/tar_unpack.h"
 #include "image/image_type.h"
+#include "platform/inkview.h"
 
 namespace {
 
@@ -29,10 +31,10 @@ bool is_walked_file(const FTSENT *entry) {
 }
 
 bool has_picture_signature(const char *path) {
-    unsigned char header[8];
-    if (read_file_start(path, header, sizeof header) != static_cast<long>(sizeof header))
-        return false;
-    return detect_image_type(header, sizeof header) != kImageUnknown;
+    unsigned char header[kImageProbeBytes];
+    const long got = read_file_start(path, header, sizeof header);
+    if (got < static_cast<long>(kImageHeaderBytes)) return false;
+    return detect_image_type(header, static_cast<size_t>(got)) != kImageUnknown;
 }
 
 } // namespace
@@ -40,7 +42,15 @@ bool has_picture_signature(const char *path) {
 void scan_folder_book(const std::string &folder_in, const std::string &name) {
     std::string folder = folder_in;
     if (g_book.kind == BookKind::tar_gzip || g_book.kind == BookKind::tar_bzip2) {
-        if (!unpack_archive(folder, name)) return;
+        const UnpackResult unpacked = unpack_archive(folder, name);
+        if (unpacked.status != UnpackStatus::ok) {
+            const std::string text =
+                std::string(GetLangText(unpacked.message_key)) + ": " + unpacked.detail;
+            Message(ICON_ERROR, GetLangText("@Program_name"), text.c_str(), unpacked.show_ms);
+            CloseApp();
+            return;
+        }
+        folder = unpacked.folder;
     }
 
     char *roots[] = {folder.data(), nullptr};

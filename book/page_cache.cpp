@@ -3,16 +3,12 @@
 // either way reuses a cached neighbour; a jump frees all three.
 // The view borrows the current bitmap; before the cache frees a bitmap the view holds, the
 // view lets go of it (release_page), so it never draws a freed page.
-#include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/app_state.h"
 #include "platform/log.h"
-#include "archive/helper_process.h"
 #include "book/book.h"
 #include "image/image_loader.h"
 #include "ui/dialogs.h"
@@ -37,21 +33,6 @@ void free_slot(BitmapPtr &slot) {
 bool is_regular_file(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Decodes a page held in memory. The decoders read files: the bytes go into an anonymous
-// memory file, never into a folder, and the decoder reads that through its descriptor.
-ibitmap *decode_page_bytes(const AdjustmentTable &table, const std::vector<uint8_t> &bytes) {
-    const int fd = memfd_create("lmq-page", MFD_CLOEXEC);
-    if (fd < 0) {
-        log_printf("load_page: no memory file for the page: %d", errno);
-        return nullptr;
-    }
-    ibitmap *page = nullptr;
-    if (fd_write_all(fd, bytes.data(), bytes.size()))
-        page = load_image_file(table, "/proc/self/fd/" + std::to_string(fd));
-    close(fd);
-    return page;
 }
 
 ExtractResult read_file_bytes(const std::string &path) {
@@ -94,22 +75,25 @@ BitmapPtr load_page(int index) {
     if (!valid_index(index)) return nullptr;
     if (!is_reader_kind(g_book.kind)) {
         const std::string file = page_file(index);
-        BitmapPtr page(load_image_file(g_book.adjustments, file));
+        DecodeResult result = load_picture_file(g_book.adjustments, file);
+        BitmapPtr page = std::move(result.bitmap);
         if (!page && g_app.password_prompt_armed && is_regular_file(file)) {
             // A page the decoder rejects is shown blank, as content that is not a picture is,
             // so that one damaged page does not end the reading of the whole book.
-            log_printf("load_page: cannot decode page %d (%s), shown blank", index, file.c_str());
-            page.reset(NewBitmap(10, 10));
+            log_printf("load_page: cannot decode page %d (%s), shown blank: %s", index,
+                       file.c_str(), result.reason.c_str());
+            page = new_blank_page();
         }
         return page;
     }
     const ExtractResult extracted = page_bytes(index);
     if (extracted.status != ReadStatus::ok) return nullptr;
-    BitmapPtr page(decode_page_bytes(g_book.adjustments, extracted.bytes));
+    DecodeResult result = decode_picture(g_book.adjustments, extracted.bytes);
+    BitmapPtr page = std::move(result.bitmap);
     if (!page && g_app.password_prompt_armed) {
-        log_printf("load_page: cannot decode page %d (%s), shown blank", index,
-                   page_name(index).c_str());
-        page.reset(NewBitmap(10, 10));
+        log_printf("load_page: cannot decode page %d (%s), shown blank: %s", index,
+                   page_name(index).c_str(), result.reason.c_str());
+        page = new_blank_page();
     }
     return page;
 }

@@ -2,6 +2,8 @@
 // program as it is, whatever characters it holds.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +16,12 @@
 // answers false the program is killed (and the result is 128 + SIGKILL).
 int run_program(const std::vector<std::string> &argv, unsigned long long max_file_bytes = 0,
                 bool (*keep_going)() = nullptr);
+// The same with the program's standard input read from a pipe: feed writes to the pipe's end
+// it is given and answers whether it wrote everything; when it did not, the program is killed.
+// *fed_all receives feed's answer. The result is the program's as above.
+int run_program_with_input(const std::vector<std::string> &argv, unsigned long long max_file_bytes,
+                           const std::function<bool(int fd)> &feed, bool *fed_all);
+// Writes all bytes to fd; false when a write fails (the reader has gone, say).
+bool write_all(int fd, const void *bytes, size_t size);
 // The program and its arguments separated by blanks, as shown in messages.
 std::string command_line_text(const std::vector<std::string> &argv);

@@ -1,21 +1,19 @@
 // Decodes Windows and OS/2 bitmap files (1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed,
-// bit fields, RLE4 and RLE8) into an ibitmap of the current output depth. Every byte of the
-// file is hostile: each size product is checked before it allocates, every read stays inside
-// the file and the work buffers, every write inside the index buffer and the bitmap. Messages
-// go through libtiff's error reporter with the path as module; work buffers come from its
-// allocator.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <tiffio.h>
-#include <unistd.h>
-
-#include <cerrno>
+// bit fields, RLE4 and RLE8) held in memory into an ibitmap of the current output depth. Every
+// byte of the file is hostile: each size product is checked before it allocates, every read
+// stays inside the file and the work buffers, every write inside the index buffer and the
+// bitmap, and a file too short for the rows it declares is refused before the page is
+// allocated. Messages go to the diagnostic log.
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "image/decode_limits.h"
+#include "image/decoders.h"
 #include "image/ibitmap.h"
-#include "image/image_loader.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -24,34 +22,16 @@ constexpr int kFileHeaderBytes = 14;
 constexpr int kWin3InfoBytes = 40;
 constexpr int kOs2v1InfoBytes = 12;
 
+// Rows an uncompressed file cut short may lack and still be shown (white below what it holds):
+// a small cut page shows what it has, while a few bytes declaring a huge picture never cost
+// the memory of their declared rows.
+constexpr uint64_t kMissingRowsAllowance = uint64_t{1} << 20;
+
 enum : uint32_t { kCompressNone = 0, kCompressRle8 = 1, kCompressRle4 = 2, kCompressBitFields = 3 };
 
 uint16_t le16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t le32(const uint8_t *p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-// Reads up to n bytes at the current position; the count read (short only at the end of file
-// or on an error).
-size_t read_some(int fd, void *buf, size_t n) {
-    auto *p = static_cast<uint8_t *>(buf);
-    size_t done = 0;
-    while (done < n) {
-        ssize_t got = read(fd, p + done, n - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += size_t(got);
-    }
-    return done;
-}
-
-size_t read_some_at(int fd, int64_t offset, void *buf, size_t n) {
-    if (offset < 0 || lseek(fd, off_t(offset), SEEK_SET) == off_t(-1)) return 0;
-    return read_some(fd, buf, n);
-}
-
-bool read_at(int fd, int64_t offset, void *buf, size_t n) {
-    return read_some_at(fd, offset, buf, n) == n;
 }
 
 // What the headers say, in fields wide enough that no later product wraps.
@@ -107,55 +87,71 @@ struct Masks {
     Channel red, green, blue;
 };
 
-// Holds the open file and every buffer, so each failure path releases everything once.
+// The file in memory, the buffers and the first message, so each failure path releases
+// everything once and the result carries what went wrong.
 struct BmpJob {
-    const char *path = nullptr;
-    int fd = -1;
+    std::span<const uint8_t> file;
     ibitmap *bm = nullptr;
-    uint8_t *table = nullptr;
-    uint8_t *row = nullptr;
-    uint8_t *packed = nullptr;
     uint8_t *indexes = nullptr;
+    std::string message;
 
     ~BmpJob() {
-        if (table) _TIFFfree(table);
-        if (row) _TIFFfree(row);
-        if (packed) _TIFFfree(packed);
-        if (indexes) _TIFFfree(indexes);
-        if (bm) free(bm);
-        if (fd >= 0) close(fd);
+        std::free(indexes);
+        recycle_ibitmap(bm);
     }
     ibitmap *release_bitmap() {
         ibitmap *out = bm;
         bm = nullptr;
         return out;
     }
+    // Copies n bytes at offset; false when the file does not hold them all.
+    bool read_at(int64_t offset, void *out, size_t n) const {
+        if (offset < 0 || uint64_t(offset) > file.size() || file.size() - size_t(offset) < n)
+            return false;
+        std::memcpy(out, file.data() + offset, n);
+        return true;
+    }
+    // The bytes from offset to the end of the file (none when offset lies beyond it).
+    std::span<const uint8_t> from(int64_t offset) const {
+        if (offset < 0 || uint64_t(offset) >= file.size()) return {};
+        return file.subspan(size_t(offset));
+    }
+    void fail(const char *format, ...) __attribute__((format(printf, 2, 3)));
 };
+
+void BmpJob::fail(const char *format, ...) {
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    log_printf("[read_bmp_file] %s", text);
+    if (message.empty()) message = text;
+}
 
 // Reads the file header and the info header variant its size selects. False with a message
 // when the file is not a bitmap or its headers are cut short.
 bool read_headers(BmpJob &job, BmpInfo &info) {
     uint8_t magic[2];
-    if (read_some(job.fd, magic, 2) != 2 || le16(magic) != kBmpMagic) {
-        TIFFError(job.path, "File is not BMP");
+    if (!job.read_at(0, magic, 2) || le16(magic) != kBmpMagic) {
+        job.fail("File is not BMP");
         return false;
     }
     uint8_t head[kFileHeaderBytes + kWin3InfoBytes] = {};
-    if (!read_at(job.fd, 0, head, kFileHeaderBytes + 4)) {
-        TIFFError(job.path, "Cannot read BMP file header");
+    if (!job.read_at(0, head, kFileHeaderBytes + 4)) {
+        job.fail("Cannot read BMP file header");
         return false;
     }
     info.data_offset = le32(head + 10);
     info.info_size = le32(head + 14);
     if (info.info_size < kOs2v1InfoBytes) {
-        TIFFError(job.path, "Cannot process BMP file with info header size %u",
-                  unsigned(info.info_size));
+        job.fail("Cannot process BMP file with info header size %u", unsigned(info.info_size));
         return false;
     }
     // Fields a short header does not hold read as zero.
     size_t body = (info.info_size < kWin3InfoBytes ? info.info_size : kWin3InfoBytes) - 4;
-    if (!read_at(job.fd, kFileHeaderBytes + 4, head + kFileHeaderBytes + 4, body)) {
-        TIFFError(job.path, "Cannot read BMP file header");
+    if (!job.read_at(kFileHeaderBytes + 4, head + kFileHeaderBytes + 4, body)) {
+        job.fail("Cannot read BMP file header");
         return false;
     }
     const uint8_t *p = head + kFileHeaderBytes + 4;
@@ -174,20 +170,19 @@ bool read_headers(BmpJob &job, BmpInfo &info) {
         info.os2_v2 = info.info_size == 16 || info.info_size == 64;
         info.entry_size = info.os2_v2 ? 3 : 4;
     }
-    struct stat st;
-    info.file_size = fstat(job.fd, &st) == 0 ? int64_t(st.st_size) : 0;
+    info.file_size = int64_t(job.file.size());
     return true;
 }
 
 // Whether the compression can be decoded at this bit count; a message when not.
-bool compression_supported(const BmpJob &job, const BmpInfo &info) {
+bool compression_supported(BmpJob &job, const BmpInfo &info) {
     switch (info.compression) {
     case kCompressNone:
         return true;
     case kCompressRle8:
     case kCompressRle4:
         if (info.bit_count == 4 || info.bit_count == 8) return true;
-        TIFFError(job.path, "Cannot process run-length BMP file with bit count %d", info.bit_count);
+        job.fail("Cannot process run-length BMP file with bit count %d", info.bit_count);
         return false;
     case kCompressBitFields:
         // In OS/2 files the same value means Huffman coding.
@@ -196,32 +191,24 @@ bool compression_supported(const BmpJob &job, const BmpInfo &info) {
     default:
         break;
     }
-    TIFFError(job.path, "Cannot process BMP file with compression %u", unsigned(info.compression));
+    job.fail("Cannot process BMP file with compression %u", unsigned(info.compression));
     return false;
 }
 
 // The colour table of a 1-, 4- or 8-bit picture; entries a short file does not hold are black.
-bool read_colour_table(BmpJob &job, const BmpInfo &info, Palette &pal) {
+void read_colour_table(const BmpJob &job, const BmpInfo &info, Palette &pal) {
     std::memset(&pal, 0, sizeof pal);
     uint32_t full = uint32_t{1} << info.bit_count;
     uint32_t entries =
         info.colours_used != 0 && info.colours_used < full ? info.colours_used : full;
-    uint64_t bytes = uint64_t(entries) * uint64_t(info.entry_size);
-    job.table = static_cast<uint8_t *>(_TIFFmalloc(tmsize_t(bytes)));
-    if (!job.table) {
-        TIFFError(job.path, "Can't allocate space for color table");
-        return false;
-    }
-    size_t got =
-        read_some_at(job.fd, kFileHeaderBytes + int64_t(info.info_size), job.table, size_t(bytes));
-    uint32_t complete = uint32_t(got / size_t(info.entry_size));
+    std::span<const uint8_t> table = job.from(kFileHeaderBytes + int64_t(info.info_size));
+    uint32_t complete = uint32_t(table.size() / size_t(info.entry_size));
     for (uint32_t k = 0; k < complete && k < entries; ++k) {
-        const uint8_t *e = job.table + size_t(k) * size_t(info.entry_size);
+        const uint8_t *e = table.data() + size_t(k) * size_t(info.entry_size);
         pal.blue[k] = e[0];
         pal.green[k] = e[1];
         pal.red[k] = e[2];
     }
-    return true;
 }
 
 // The channel masks of a 16- or 32-bit picture: from the file for bit fields (they follow the
@@ -230,8 +217,8 @@ bool read_masks(BmpJob &job, const BmpInfo &info, Masks &masks) {
     uint32_t r, g, b;
     if (info.compression == kCompressBitFields) {
         uint8_t raw[12];
-        if (!read_at(job.fd, kFileHeaderBytes + kWin3InfoBytes, raw, sizeof raw)) {
-            TIFFError(job.path, "Cannot read BMP bit-field masks");
+        if (!job.read_at(kFileHeaderBytes + kWin3InfoBytes, raw, sizeof raw)) {
+            job.fail("Cannot read BMP bit-field masks");
             return false;
         }
         r = le32(raw);
@@ -304,45 +291,45 @@ void decode_row(ibitmap *bm, const uint8_t *src, int width, int bit_count, int y
     }
 }
 
-// Uncompressed rows, read in file order so that a file cut short keeps the rows it holds;
-// the rows a read error leaves unread are white. False only when the row buffer is refused.
-bool decode_uncompressed(BmpJob &job, const BmpInfo &info, const Palette &pal, const Masks &masks) {
+// Bytes of one uncompressed file row, padded to 4 bytes; 0 when width x bit count is empty or
+// does not fit 32 bits.
+int64_t uncompressed_row_bytes(const BmpInfo &info) {
+    uint64_t bits = uint64_t(info.width) * uint64_t(info.bit_count);
+    if (bits == 0 || bits / uint64_t(info.bit_count) != uint64_t(info.width) ||
+        bits > UINT32_MAX - 31)
+        return 0;
+    return int64_t(((bits + 31) & ~uint64_t{31}) / 8);
+}
+
+// Whether the file holds the uncompressed rows it declares, but for a small allowance.
+bool holds_its_rows(const BmpInfo &info, int64_t row_size, int64_t rows) {
+    const uint64_t declared = uint64_t(row_size) * uint64_t(rows); // below 2^32 x 2^31
+    const uint64_t held =
+        info.file_size > info.data_offset ? uint64_t(info.file_size - info.data_offset) : 0;
+    return held >= declared || declared - held <= kMissingRowsAllowance;
+}
+
+// Uncompressed rows in file order, so that a file cut short keeps the rows it holds; the rows
+// it lacks are white.
+void decode_uncompressed(BmpJob &job, const BmpInfo &info, int64_t row_size, const Palette &pal,
+                         const Masks &masks) {
     const int width = int(info.width);
     const int64_t rows = info.height < 0 ? -info.height : info.height;
     const bool top_down = info.height < 0;
-    uint64_t bits = uint64_t(info.width) * uint64_t(info.bit_count);
-    if (bits == 0 || bits / uint64_t(info.bit_count) != uint64_t(info.width) ||
-        bits > UINT32_MAX - 31) {
-        TIFFError(job.path, "Wrong image parameters; can't allocate space for scanline buffer");
-        return false;
-    }
-    const int64_t row_size = int64_t(((bits + 31) & ~uint64_t{31}) / 8);
-    job.row = static_cast<uint8_t *>(_TIFFmalloc(tmsize_t(row_size)));
-    if (!job.row) {
-        TIFFError(job.path, "Can't allocate space for scanline buffer");
-        return false;
-    }
     for (int64_t i = 0; i < rows; ++i) {
         const int64_t y = top_down ? i : rows - 1 - i;
-        const int64_t offset = info.data_offset + i * row_size;
-        bool failed = false;
-        if (lseek(job.fd, off_t(offset), SEEK_SET) == off_t(-1)) {
-            TIFFError(job.path, "scanline %lu: Seek error", static_cast<unsigned long>(y));
-            failed = true;
-        } else if (read_some(job.fd, job.row, size_t(row_size)) != size_t(row_size)) {
-            TIFFError(job.path, "scanline %lu: Read error", static_cast<unsigned long>(y));
-            failed = true;
-        }
-        if (failed) {
+        std::span<const uint8_t> row = job.from(info.data_offset + i * row_size);
+        if (row.size() < size_t(row_size)) {
+            // Logged only: the rows held are shown, the page has not failed.
+            log_printf("[read_bmp_file] scanline %lu: Read error", static_cast<unsigned long>(y));
             if (top_down)
                 fill_rows_white(job.bm, y, rows - y);
             else
                 fill_rows_white(job.bm, 0, y + 1);
-            return true;
+            return;
         }
-        decode_row(job.bm, job.row, width, info.bit_count, int(y), pal, masks);
+        decode_row(job.bm, row.data(), width, info.bit_count, int(y), pal, masks);
     }
-    return true;
 }
 
 // Expands RLE8 or RLE4 data into one index per pixel, line 0 being the first line of the
@@ -410,35 +397,25 @@ void expand_rle(const uint8_t *data, size_t size, bool rle8, uint8_t *out, uint6
     }
 }
 
-// Run-length pictures: the compressed data is read whole, expanded into indexes, then every
-// pixel is looked up in the colour table. Pixels the data never reaches keep index 0.
-bool decode_rle(BmpJob &job, const BmpInfo &info, const Palette &pal) {
+// Run-length pictures: the compressed data is expanded into indexes, then every pixel is
+// looked up in the colour table. Pixels the data never reaches keep index 0.
+DecodeStatus decode_rle(BmpJob &job, const BmpInfo &info, const Palette &pal) {
     const uint64_t width = uint64_t(info.width);
     const uint64_t rows = uint64_t(info.height < 0 ? -info.height : info.height);
     const bool rle8 = info.bit_count == 8;
-    // No encoder needs more than a few bytes per pixel and line; reading more would only let a
-    // huge file claim memory.
-    const uint64_t useful = 4 * (width * rows + rows) + 16;
-    int64_t available = info.file_size - info.data_offset;
-    if (available <= 0) {
-        TIFFError(job.path, "Can't allocate space for compressed scanline buffer");
-        return false;
-    }
-    uint64_t packed_size = uint64_t(available) < useful ? uint64_t(available) : useful;
-    if (packed_size > kMaxImageBytes ||
-        !(job.packed = static_cast<uint8_t *>(_TIFFmalloc(tmsize_t(packed_size))))) {
-        TIFFError(job.path, "Can't allocate space for compressed scanline buffer");
-        return false;
+    std::span<const uint8_t> packed = job.from(info.data_offset);
+    if (packed.empty()) {
+        job.fail("Can't allocate space for compressed scanline buffer");
+        return DecodeStatus::damaged; // no data at all
     }
     const uint64_t pixels = width * rows; // both at most 65535: no wrap in 64 bits
-    if (pixels > kMaxImageBytes ||
-        !(job.indexes = static_cast<uint8_t *>(_TIFFmalloc(tmsize_t(pixels))))) {
-        TIFFError(job.path, "Can't allocate space for uncompressed scanline buffer");
-        return false;
+    if (pixels > page_byte_limit() ||
+        !(job.indexes = static_cast<uint8_t *>(std::malloc(size_t(pixels))))) {
+        job.fail("Can't allocate space for uncompressed scanline buffer");
+        return DecodeStatus::refused;
     }
     std::memset(job.indexes, 0, size_t(pixels));
-    size_t got = read_some_at(job.fd, info.data_offset, job.packed, size_t(packed_size));
-    expand_rle(job.packed, got, rle8, job.indexes, width, rows);
+    expand_rle(packed.data(), packed.size(), rle8, job.indexes, width, rows);
 
     // Index lines are stored bottom-up unless the height says the file is top-down.
     for (uint64_t k = 0; k < rows; ++k) {
@@ -449,21 +426,20 @@ bool decode_rle(BmpJob &job, const BmpInfo &info, const Palette &pal) {
             set_pixel_rgb(job.bm, x, y, pal.red[v], pal.green[v], pal.blue[v]);
         }
     }
-    return true;
+    return DecodeStatus::ok;
+}
+
+DecodeResult failure(const BmpJob &job, bool refusal) {
+    return refusal ? refused(job.message) : damaged(job.message);
 }
 
 } // namespace
 
-ibitmap *read_bmp_file(const char *path) {
+DecodeResult decode_bmp(std::span<const uint8_t> bytes) {
     BmpJob job;
-    job.path = path;
-    job.fd = open(path, O_RDONLY);
-    if (job.fd < 0) {
-        TIFFError(path, "Cannot open input file");
-        return nullptr;
-    }
+    job.file = bytes;
     BmpInfo info;
-    if (!read_headers(job, info)) return nullptr;
+    if (!read_headers(job, info)) return failure(job, false);
 
     switch (info.bit_count) {
     case 1:
@@ -474,32 +450,52 @@ ibitmap *read_bmp_file(const char *path) {
     case 32:
         break;
     default:
-        TIFFError(path, "Cannot process BMP file with bit count %d", info.bit_count);
-        return nullptr;
+        job.fail("Cannot process BMP file with bit count %d", info.bit_count);
+        return failure(job, false);
     }
-    if (!compression_supported(job, info)) return nullptr;
+    if (!compression_supported(job, info)) return failure(job, false);
     if (info.width <= 0 || info.height == 0) {
-        TIFFError(path, "Wrong image parameters; can't allocate space for scanline buffer");
-        return nullptr;
+        job.fail("Wrong image parameters; can't allocate space for scanline buffer");
+        return failure(job, false);
     }
     const int64_t rows = info.height < 0 ? -info.height : info.height;
+    const bool run_length = info.compression == kCompressRle8 || info.compression == kCompressRle4;
+    const int64_t row_size = run_length ? 0 : uncompressed_row_bytes(info);
+    if (!run_length && row_size == 0) {
+        job.fail("Wrong image parameters; can't allocate space for scanline buffer");
+        return failure(job, false);
+    }
     // 16-bit pixels are colour: they ask for 24 bits, as no buffer of 16 bits can be drawn.
     const int depth = clamp_depth(info.bit_count == 16 ? 24 : info.bit_count);
-    if (!decode_size_ok("read_bmp_file", path, uint64_t(info.width), uint64_t(rows), depth) ||
-        !(job.bm = new_ibitmap(int(info.width), int(rows), depth))) {
-        TIFFError(path, "Can't allocate space for ibitmap");
-        return nullptr;
+    if (std::string problem =
+            decode_size_problem("read_bmp_file", uint64_t(info.width), uint64_t(rows), depth);
+        !problem.empty()) {
+        job.fail("Can't allocate space for ibitmap");
+        return refused(problem);
+    }
+    if (!run_length && !holds_its_rows(info, row_size, rows)) {
+        job.fail("%lldx%lld pixels need %lld bytes of rows; the file holds fewer",
+                 static_cast<long long>(info.width), static_cast<long long>(rows),
+                 static_cast<long long>(row_size * rows));
+        return failure(job, false);
+    }
+    if (!(job.bm = new_ibitmap(int(info.width), int(rows), depth))) {
+        job.fail("Can't allocate space for ibitmap");
+        return failure(job, true);
     }
 
     Palette pal;
     std::memset(&pal, 0, sizeof pal);
-    if (info.bit_count <= 8 && !read_colour_table(job, info, pal)) return nullptr;
+    if (info.bit_count <= 8) read_colour_table(job, info, pal);
     Masks masks;
     if ((info.bit_count == 16 || info.bit_count == 32) && !read_masks(job, info, masks))
-        return nullptr;
+        return failure(job, false);
 
-    bool ok = info.compression == kCompressRle8 || info.compression == kCompressRle4
-                  ? decode_rle(job, info, pal)
-                  : decode_uncompressed(job, info, pal, masks);
-    return ok ? job.release_bitmap() : nullptr;
+    if (run_length) {
+        const DecodeStatus status = decode_rle(job, info, pal);
+        if (status != DecodeStatus::ok) return failure(job, status == DecodeStatus::refused);
+    } else {
+        decode_uncompressed(job, info, row_size, pal, masks);
+    }
+    return decoded(job.release_bitmap());
 }

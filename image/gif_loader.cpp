@@ -1,18 +1,18 @@
-// Decodes GIF87a and GIF89a files with its own LZW decoder into an ibitmap of the current
-// output depth. Colour map entries pass through a fixed gamma of 1.5; extension blocks are
-// skipped; of several images the last one decoded is the result. Every byte of the file is
+// Decodes GIF87a and GIF89a files held in memory with its own LZW decoder into an ibitmap of
+// the current output depth. Colour map entries pass through a fixed gamma of 1.5; extension blocks
+// are skipped; of several images the last one decoded is the result. Every byte of the file is
 // hostile: no code writes outside the code table, the output stack or the raster, and a file
-// cut short keeps what was decoded. Messages go to standard error.
+// cut short keeps what was decoded. Messages go to the diagnostic log.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "image/decode_limits.h"
+#include "image/decoders.h"
 #include "image/ibitmap.h"
-#include "image/image_loader.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -25,7 +25,25 @@ constexpr int kBlockImage = 0x2C;
 constexpr int kBlockExtension = 0x21;
 constexpr int kBlockTrailer = 0x3B;
 
+constexpr int kEnd = -1; // what Input::get gives at the end of the data
+
 uint16_t le16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+// The file in memory, read front to back.
+struct Input {
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+
+    int get() { return at < size ? data[at++] : kEnd; }
+    // Copies up to n bytes; the count copied (short only at the end of the data).
+    size_t read(void *out, size_t n) {
+        const size_t k = n < size - at ? n : size - at;
+        if (k) std::memcpy(out, data + at, k);
+        at += k;
+        return k;
+    }
+};
 
 struct GifColours {
     uint16_t red[256];
@@ -49,14 +67,17 @@ void set_colours(GifColours &c, const uint16_t gamma[256], const uint8_t *map, i
     }
 }
 
-// Skips sub-blocks up to and including the terminating empty one. False at the end of file.
-bool skip_sub_blocks(FILE *f) {
+// Skips sub-blocks up to and including the terminating empty one. False at the end of data.
+bool skip_sub_blocks(Input &in) {
     for (;;) {
-        int count = getc(f);
-        if (count == EOF) return false;
+        int count = in.get();
+        if (count == kEnd) return false;
         if (count == 0) return true;
-        for (int k = 0; k < count; ++k)
-            if (getc(f) == EOF) return false;
+        if (in.size - in.at < size_t(count)) {
+            in.at = in.size;
+            return false;
+        }
+        in.at += size_t(count);
     }
 }
 
@@ -110,7 +131,7 @@ struct Lzw {
         if (previous == -1) {
             // Only the root codes are defined right after a clear.
             if (code >= clear) {
-                std::fprintf(stderr, "code %d too large for %d\n", code, available);
+                log_printf("[read_gif_file] code %d too large for %d", code, available);
                 return kFail;
             }
             emit(suffix[code]);
@@ -119,7 +140,7 @@ struct Lzw {
             return kGoOn;
         }
         if (code > available) {
-            std::fprintf(stderr, "code %d too large for %d\n", code, available);
+            log_printf("[read_gif_file] code %d too large for %d", code, available);
             return kFail;
         }
         const int in = code;
@@ -132,7 +153,7 @@ struct Lzw {
         // stack safe whatever the table holds.
         while (code > clear) {
             if (sp >= kTableSize - 1) {
-                std::fprintf(stderr, "code %d too large for %d\n", in, available);
+                log_printf("[read_gif_file] code %d too large for %d", in, available);
                 return kFail;
             }
             stack[sp++] = suffix[code];
@@ -160,8 +181,9 @@ struct Lzw {
 enum class ImageResult { kDecoded, kSkipped, kFailed };
 
 struct GifFile {
-    const char *path = nullptr;
-    FILE *f = nullptr;
+    Input in;
+    bool refused = false; // an image was over the page limit or its memory could not be had
+    const char *failure = nullptr; // the first message of a failure, for the result
     uint16_t gamma[256];
     bool has_global = false;
     int global_entries = 0;
@@ -190,7 +212,7 @@ ibitmap *draw_raster(const Lzw &lzw, int width, int height, bool interlaced, con
     if (!bm) return nullptr;
     int *order = static_cast<int *>(std::malloc(sizeof(int) * size_t(height)));
     if (!order) {
-        std::free(bm);
+        recycle_ibitmap(bm);
         return nullptr;
     }
     fill_row_order(order, height, interlaced);
@@ -225,10 +247,10 @@ bool decode_data(GifFile &g, Lzw &lzw) {
     uint32_t bits = 0;
     int held = 0;
     for (;;) {
-        int count = getc(g.f);
-        if (count == EOF || count == 0) return true;
+        int count = g.in.get();
+        if (count == kEnd || count == 0) return true;
         uint8_t block[255];
-        size_t got = std::fread(block, 1, size_t(count), g.f);
+        size_t got = g.in.read(block, size_t(count));
         for (size_t k = 0; k < got; ++k) {
             bits |= uint32_t(block[k]) << held;
             held += 8;
@@ -240,7 +262,7 @@ bool decode_data(GifFile &g, Lzw &lzw) {
                 case Lzw::kGoOn:
                     break;
                 case Lzw::kEnd:
-                    skip_sub_blocks(g.f);
+                    skip_sub_blocks(g.in);
                     return true;
                 case Lzw::kFail:
                     return false;
@@ -249,17 +271,27 @@ bool decode_data(GifFile &g, Lzw &lzw) {
         }
         if (got < size_t(count)) return true; // the file ends inside the data
         if (lzw.produced >= lzw.capacity) {
-            std::fputs("raster full before eoi code\n", stderr);
-            skip_sub_blocks(g.f);
+            log_printf("[read_gif_file] raster full before eoi code");
+            skip_sub_blocks(g.in);
             return true;
         }
     }
 }
 
+// The first reason of a failure becomes the result's reason.
+void note(GifFile &g, const char *reason) {
+    if (!g.failure) g.failure = reason;
+}
+
+void fail(GifFile &g, const char *message) {
+    log_printf("[read_gif_file] %s", message);
+    note(g, message);
+}
+
 ImageResult decode_image(GifFile &g) {
     uint8_t desc[9];
-    if (std::fread(desc, 1, sizeof desc, g.f) != sizeof desc) {
-        std::perror(g.path);
+    if (g.in.read(desc, sizeof desc) != sizeof desc) {
+        note(g, "image descriptor cut short");
         return ImageResult::kFailed;
     }
     const int width = le16(desc + 4);
@@ -268,66 +300,75 @@ ImageResult decode_image(GifFile &g) {
     const bool has_local = flags & 0x80;
     const bool interlaced = flags & 0x40;
     if (!has_local && !g.has_global) {
-        std::fputs("no colormap present for image\n", stderr);
+        fail(g, "no colormap present for image");
         return ImageResult::kFailed;
     }
     const bool empty = width == 0 || height == 0;
     const uint64_t pixels = uint64_t(width) * uint64_t(height);
     uint8_t *raster = nullptr;
     if (!empty) {
-        if (!decode_size_ok("read_gif_file", g.path, uint64_t(width), uint64_t(height),
-                            clamp_depth(24)) ||
-            pixels + kRasterSpare > kMaxImageBytes ||
+        if (!decode_size_problem("read_gif_file", uint64_t(width), uint64_t(height),
+                                 clamp_depth(24))
+                 .empty() ||
+            pixels + kRasterSpare > page_byte_limit() ||
             !(raster = static_cast<uint8_t *>(std::malloc(size_t(pixels) + kRasterSpare)))) {
-            std::fputs("not enough memory for image\n", stderr);
+            g.refused = true;
+            fail(g, "not enough memory for image");
             return ImageResult::kFailed;
         }
     }
     GifColours colours;
     if (has_local) {
         const int n = 1 << ((flags & 7) + 1);
-        std::fprintf(stderr, "   local colors: %d\n", n);
+        log_printf("[read_gif_file]    local colors: %d", n);
         uint8_t map[256 * 3];
-        if (std::fread(map, 3, size_t(n), g.f) != size_t(n)) {
+        if (g.in.read(map, 3 * size_t(n)) != 3 * size_t(n)) {
             std::free(raster);
+            note(g, "local colour map cut short");
             return ImageResult::kFailed;
         }
         set_colours(colours, g.gamma, map, n);
     } else {
         set_colours(colours, g.gamma, g.global_map, g.global_entries);
     }
-    const int data_size = getc(g.f);
-    if (data_size == EOF || data_size > kMaxDataSize) {
+    const int data_size = g.in.get();
+    if (data_size == kEnd || data_size > kMaxDataSize) {
         std::free(raster);
+        note(g, "no valid LZW code size");
         return ImageResult::kFailed;
     }
     if (empty) { // nothing to draw: its data is passed over
-        skip_sub_blocks(g.f);
+        skip_sub_blocks(g.in);
         return ImageResult::kSkipped;
     }
 
     auto *lzw = new (std::nothrow) Lzw();
     if (!lzw) {
         std::free(raster);
-        std::fputs("not enough memory for image\n", stderr);
+        g.refused = true;
+        fail(g, "not enough memory for image");
         return ImageResult::kFailed;
     }
     lzw->init(data_size);
     lzw->raster = raster;
     lzw->capacity = pixels;
     const bool ok = decode_data(g, *lzw);
+    if (!ok) note(g, "damaged LZW data");
     if (ok && lzw->produced != pixels) {
-        std::fprintf(stderr, "warning: wrong rastersize: %ld bytes\n", long(lzw->produced));
-        std::fprintf(stderr, "         instead of %ld bytes\n", long(pixels));
+        log_printf("[read_gif_file] warning: wrong rastersize: %llu bytes",
+                   static_cast<unsigned long long>(lzw->produced));
+        log_printf("[read_gif_file]          instead of %llu bytes",
+                   static_cast<unsigned long long>(pixels));
     }
     ImageResult outcome = ImageResult::kFailed;
     if (ok) {
         ibitmap *bm = draw_raster(*lzw, width, height, interlaced, colours);
         if (bm) {
-            std::free(g.result);
+            recycle_ibitmap(g.result);
             g.result = bm;
         } else {
-            std::fputs("not enough memory for image\n", stderr);
+            g.refused = true;
+            fail(g, "not enough memory for image");
         }
         outcome = ImageResult::kDecoded;
     }
@@ -338,50 +379,45 @@ ImageResult decode_image(GifFile &g) {
 
 } // namespace
 
-ibitmap *read_gif_file(const char *path) {
+DecodeResult decode_gif(std::span<const uint8_t> bytes) {
     GifFile g;
-    g.path = path;
+    g.in.data = bytes.data();
+    g.in.size = bytes.size();
     fill_gamma(g.gamma);
-    g.f = std::fopen(path, "rb");
-    if (!g.f) {
-        std::perror(path);
-        return nullptr;
-    }
     uint8_t sig[6] = {};
-    const size_t got = std::fread(sig, 1, sizeof sig, g.f);
+    const size_t got = g.in.read(sig, sizeof sig);
     if (got < 3 || std::memcmp(sig, "GIF", 3) != 0) {
-        std::fputs("file is not a GIF file\n", stderr);
-        std::fclose(g.f);
-        return nullptr;
+        log_printf("[read_gif_file] file is not a GIF file");
+        return damaged("not a GIF file");
     }
     if (got < 6 || (std::memcmp(sig + 3, "87a", 3) != 0 && std::memcmp(sig + 3, "89a", 3) != 0)) {
-        std::fputs("unknown GIF version number\n", stderr);
-        std::fclose(g.f);
-        return nullptr;
+        log_printf("[read_gif_file] unknown GIF version number");
+        return damaged("unknown GIF version number");
     }
     uint8_t screen[7];
-    bool readable = std::fread(screen, 1, sizeof screen, g.f) == sizeof screen;
+    bool readable = g.in.read(screen, sizeof screen) == sizeof screen;
     if (readable && (screen[4] & 0x80)) {
         g.has_global = true;
         g.global_entries = 1 << ((screen[4] & 7) + 1);
-        readable =
-            std::fread(g.global_map, 3, size_t(g.global_entries), g.f) == size_t(g.global_entries);
+        const size_t map_bytes = 3 * size_t(g.global_entries);
+        readable = g.in.read(g.global_map, map_bytes) == map_bytes;
     }
     while (readable) {
-        const int block = getc(g.f);
-        if (block == EOF || block == kBlockTrailer) break;
+        const int block = g.in.get();
+        if (block == kEnd || block == kBlockTrailer) break;
         if (block == 0x00) continue;
         if (block == kBlockExtension) {
-            if (getc(g.f) == EOF || !skip_sub_blocks(g.f)) break;
+            if (g.in.get() == kEnd || !skip_sub_blocks(g.in)) break;
             continue;
         }
         if (block == kBlockImage) {
             if (decode_image(g) == ImageResult::kFailed) break;
             continue;
         }
-        std::fputs("illegal GIF block type\n", stderr);
+        fail(g, "illegal GIF block type");
         break;
     }
-    std::fclose(g.f);
-    return g.result;
+    if (g.result) return decoded(g.result);
+    const char *why = g.failure ? g.failure : "no image in the GIF file";
+    return g.refused ? refused(why) : damaged(why);
 }

@@ -4,6 +4,8 @@
 #include "image/ibitmap.h"
 
 #include <cstdlib>
+
+#include "image/decode_limits.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -42,7 +44,7 @@ const char *ibitmap_size_problem(int width, int height, int depth) {
     int line = ibitmap_scanline(width, depth);
     if (line < 0) return "too large for the image header";
     uint64_t bytes = uint64_t(kBitmapHeaderBytes) + uint64_t(line) * uint64_t(height);
-    if (bytes > kMaxImageBytes) return "over the memory limit";
+    if (bytes > page_byte_limit()) return "over the memory limit";
     return nullptr;
 }
 
@@ -56,7 +58,8 @@ ibitmap *new_ibitmap(int width, int height, int depth) {
     // Within the limit checked above, so the product fits size_t on 32-bit readers as well.
     size_t bytes = size_t(kBitmapHeaderBytes) + size_t(line) * size_t(height);
     ibitmap *bm = nullptr;
-    if (g_spare && g_spare_bytes >= bytes && g_spare_bytes - bytes <= g_spare_bytes / kSpareSlackDivisor) {
+    if (g_spare && g_spare_bytes >= bytes &&
+        g_spare_bytes - bytes <= g_spare_bytes / kSpareSlackDivisor) {
         bm = g_spare;
         g_spare = nullptr;
         g_spare_bytes = 0;
@@ -84,6 +87,8 @@ void recycle_ibitmap(ibitmap *bm) {
     g_spare = bm;
     g_spare_bytes = bytes;
 }
+
+void FreeBitmap::operator()(ibitmap *bm) const { recycle_ibitmap(bm); }
 
 void drop_recycled_ibitmap() {
     std::free(g_spare);

@@ -2,7 +2,9 @@
 // bytes never blocks: only regular files are read, and they are opened without waiting.
 #include "image/image_type.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,11 +29,33 @@ constexpr Signature kSignatures[] = {
     {kImageBmp, "BM", 2},
 };
 
-constexpr const char *kImageExtensions[] = {"bmp", "png", "jpg", "jpeg", "tif", "tiff", "gif"};
-
-constexpr size_t kHeaderBytes = 8;
+constexpr const char *kImageExtensions[] = {"bmp", "png",  "jpg",  "jpeg", "tif",
+                                            "tiff", "gif", "webp", "avif"};
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// "RIFF", a 32-bit size, "WEBP".
+bool is_webp(const unsigned char *header, size_t length) {
+    return length >= 12 && std::memcmp(header, "RIFF", 4) == 0 &&
+           std::memcmp(header + 8, "WEBP", 4) == 0;
+}
+
+// An ISO base media file whose leading type box names the AVIF brand of a still picture or of
+// a picture sequence, as its major brand or among the compatible brands it lists.
+bool is_avif(const unsigned char *header, size_t length) {
+    if (length < 12 || std::memcmp(header + 4, "ftyp", 4) != 0) return false;
+    const uint32_t box = uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 |
+                         uint32_t(header[2]) << 8 | uint32_t(header[3]);
+    const size_t end = std::min<size_t>(length, box);
+    auto avif_brand = [&](size_t at) {
+        return at + 4 <= end &&
+               (std::memcmp(header + at, "avif", 4) == 0 || std::memcmp(header + at, "avis", 4) == 0);
+    };
+    if (avif_brand(8)) return true;
+    for (size_t at = 16; at + 4 <= end; at += 4) // after the minor version
+        if (avif_brand(at)) return true;
+    return false;
+}
 
 } // namespace
 
@@ -39,6 +63,8 @@ ImageType detect_image_type(const unsigned char *header, size_t length) {
     if (!header) return kImageUnknown;
     for (const Signature &s : kSignatures)
         if (length >= s.length && std::memcmp(header, s.bytes, s.length) == 0) return s.type;
+    if (is_webp(header, length)) return kImageWebp;
+    if (is_avif(header, length)) return kImageAvif;
     return kImageUnknown;
 }
 
@@ -47,18 +73,18 @@ ImageType detect_file_image_type(const std::string &path) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return kImageUnknown;
     struct stat st;
-    unsigned char header[kHeaderBytes];
+    unsigned char header[kImageProbeBytes];
     size_t got = 0;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        while (got < kHeaderBytes) {
-            ssize_t n = read(fd, header + got, kHeaderBytes - got);
+        while (got < kImageProbeBytes) {
+            ssize_t n = read(fd, header + got, kImageProbeBytes - got);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += size_t(n);
         }
     }
     close(fd);
-    return got < kHeaderBytes ? kImageUnknown : detect_image_type(header, kHeaderBytes);
+    return got < kImageHeaderBytes ? kImageUnknown : detect_image_type(header, got);
 }
 
 bool ends_with_nocase(const std::string &name, const std::string &suffix) {

@@ -1,20 +1,20 @@
-// JPEG pages through libjpeg-turbo (version-62 interface): an 8-bit grey buffer, or a 24-bit
-// colour one (bytes blue, green, red) for colour pictures when the maximum depth allows it.
-// Grey and colour rows are decoded straight into the buffer, with the library's default DCT
+// JPEG pages through libjpeg-turbo (version-62 interface), read from memory: an 8-bit grey buffer,
+// or a 24-bit colour one (bytes blue, green, red) for colour pictures when the maximum depth allows
+// it. Grey and colour rows are decoded straight into the buffer, with the library's default DCT
 // method. CMYK and YCCK pictures (the library gives CMYK, inverted when an Adobe marker says
 // so) are converted row by row. A fatal library error ends this picture only: the error exit
-// jumps back here, everything is released and null returned.
+// jumps back here and everything is released. The library's messages go to the diagnostic log.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/log.h"
 #include "image/decode_limits.h"
+#include "image/decoders.h"
 #include "image/ibitmap.h"
-#include "image/image_loader.h"
-#include "image/picture_file.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -23,22 +23,24 @@ constexpr const char *kLoader = "read_jpeg_file";
 struct JpegError {
     jpeg_error_mgr mgr;
     jmp_buf jump;
-    const char *path;
+    char last[JMSG_LENGTH_MAX]; // the fatal message, for the result's reason
+    bool out_of_memory;         // the failure was memory, not the data
 };
 
 [[noreturn]] void error_exit(j_common_ptr cinfo) {
     auto *err = reinterpret_cast<JpegError *>(cinfo->err);
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    log_printf("[read_jpeg_file] %s: %s", err->path, text);
+    (*cinfo->err->format_message)(cinfo, err->last);
+    // Past max_memory_to_use the library asks for a backing store, which it does not have.
+    if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY || cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        err->out_of_memory = true;
+    log_printf("[read_jpeg_file] %s", err->last);
     std::longjmp(err->jump, 1);
 }
 
 void output_message(j_common_ptr cinfo) {
-    auto *err = reinterpret_cast<JpegError *>(cinfo->err);
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    log_printf("[read_jpeg_file] %s: %s", err->path, text);
+    log_printf("[read_jpeg_file] %s", text);
 }
 
 unsigned char mul255(unsigned a, unsigned b) {
@@ -67,19 +69,14 @@ void convert_cmyk_row(const unsigned char *cmyk, unsigned char *out, unsigned wi
 
 } // namespace
 
-ibitmap *read_jpeg_file(const char *path) {
-    PictureReadBuffer read_buffer; // outlives fp: every return closes fp first
-    FILE *fp = open_picture_file(path, read_buffer);
-    if (!fp) {
-        log_printf("[read_jpeg_file] Error opening file: %s", path);
-        return nullptr;
-    }
+DecodeResult decode_jpeg(std::span<const uint8_t> bytes) {
     jpeg_decompress_struct cinfo = {}; // zeroed: destroying it is safe before it is created
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = error_exit;
     err.mgr.output_message = output_message;
-    err.path = path;
+    std::snprintf(err.last, sizeof err.last, "JPEG data damaged");
+    err.out_of_memory = false;
     // Written after the jump point and read after a jump: volatile.
     ibitmap *volatile bm = nullptr;
     JSAMPROW *volatile rows = nullptr;
@@ -88,15 +85,17 @@ ibitmap *read_jpeg_file(const char *path) {
         jpeg_destroy_decompress(&cinfo);
         std::free(cmyk_row);
         std::free(rows);
-        std::free(bm);
-        std::fclose(fp);
-        return nullptr;
+        recycle_ibitmap(bm);
+        return err.out_of_memory ? refused(err.last) : damaged(err.last);
     }
     jpeg_create_decompress(&cinfo);
     // The library's own work memory (whole-image coefficient buffers of progressive files)
-    // stays within the same limit as the buffer; beyond it the library fails cleanly.
-    cinfo.mem->max_memory_to_use = static_cast<long>(kMaxImageBytes);
-    jpeg_stdio_src(&cinfo, fp);
+    // stays within the page limit; beyond it the library fails cleanly. The limit is below
+    // 2^31 on a 32-bit reader, so it fits a long.
+    cinfo.mem->max_memory_to_use = static_cast<long>(page_byte_limit());
+    // Older libraries take the buffer as not const; none writes to it.
+    jpeg_mem_src(&cinfo, const_cast<unsigned char *>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
 
     int depth = clamp_depth(cinfo.num_components * 8);
@@ -113,31 +112,33 @@ ibitmap *read_jpeg_file(const char *path) {
 
     const unsigned width = cinfo.image_width;
     const unsigned height = cinfo.image_height;
-    if (!decode_size_ok(kLoader, path, width, height, depth)) {
+    if (std::string problem = decode_size_problem(kLoader, width, height, depth);
+        !problem.empty()) {
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(fp);
-        return nullptr;
+        return refused(problem);
     }
     bm = new_ibitmap(int(width), int(height), depth);
     if (!bm) {
-        log_allocation_failure(kLoader, path, int(width), int(height), depth);
+        std::string why = allocation_failure(kLoader, int(width), int(height), depth);
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(fp);
-        return nullptr;
+        return refused(why);
     }
 
     jpeg_start_decompress(&cinfo);
     const int want_components = cmyk ? 4 : (grey ? 1 : 3);
     if (cinfo.output_width != width || cinfo.output_height != height ||
         cinfo.output_components != want_components) {
-        log_printf("[read_jpeg_file] %s: unexpected output format", path);
+        log_printf("[read_jpeg_file] unexpected output format");
+        std::snprintf(err.last, sizeof err.last, "unexpected output format");
         std::longjmp(err.jump, 1);
     }
 
     if (cmyk) {
         cmyk_row = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
         if (!cmyk_row) {
-            log_allocation_failure(kLoader, path, int(width), 1, 32);
+            std::snprintf(err.last, sizeof err.last, "%s",
+                          allocation_failure(kLoader, int(width), 1, 32).c_str());
+            err.out_of_memory = true;
             std::longjmp(err.jump, 1);
         }
         const bool inverted = cinfo.saw_Adobe_marker;
@@ -150,7 +151,9 @@ ibitmap *read_jpeg_file(const char *path) {
     } else {
         rows = static_cast<JSAMPROW *>(std::malloc(sizeof(JSAMPROW) * (height ? height : 1)));
         if (!rows) {
-            log_allocation_failure(kLoader, path, int(width), int(height), depth);
+            std::snprintf(err.last, sizeof err.last, "%s",
+                          allocation_failure(kLoader, int(width), int(height), depth).c_str());
+            err.out_of_memory = true;
             std::longjmp(err.jump, 1);
         }
         for (unsigned y = 0; y < height; ++y)
@@ -167,6 +170,5 @@ ibitmap *read_jpeg_file(const char *path) {
     std::free(cmyk_row);
     std::free(rows);
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(fp);
-    return result;
+    return decoded(result);
 }

@@ -3,7 +3,7 @@
 // of archives. The same drawing makes the large pages of the benchmarks.
 //
 //   generate_samples LIBRARY_FOLDER
-//   generate_samples --pages FOLDER COUNT WIDTH HEIGHT FORMAT   (FORMAT jpg, png or mixed)
+//   generate_samples --pages FOLDER COUNT WIDTH HEIGHT FORMAT   (FORMAT jpg, png, webp, avif or mixed)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <avif/avif.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/encode.h>
 #include <zip.h>
 
 namespace {
@@ -206,9 +208,69 @@ bool write_png(const Canvas &c, const std::string &path) {
     return std::fclose(f) == 0;
 }
 
+bool write_bytes(const std::string &path, const uint8_t *data, size_t size) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+// The canvas as 8-bit red, green, blue rows (grey canvases repeated into the three).
+std::vector<uint8_t> rgb_rows(const Canvas &c) {
+    if (c.channels == 3) return c.px;
+    std::vector<uint8_t> rgb(c.px.size() * 3);
+    for (size_t i = 0; i < c.px.size(); ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = c.px[i];
+    return rgb;
+}
+
+bool write_webp(const Canvas &c, const std::string &path) {
+    const std::vector<uint8_t> rgb = rgb_rows(c);
+    uint8_t *out = nullptr;
+    const size_t size = WebPEncodeRGB(rgb.data(), c.w, c.h, c.w * 3, 85.0f, &out);
+    const bool ok = size > 0 && write_bytes(path, out, size);
+    WebPFree(out);
+    return ok;
+}
+
+bool write_avif(const Canvas &c, const std::string &path) {
+    avifImage *image = avifImageCreate(uint32_t(c.w), uint32_t(c.h), 8,
+                                       c.channels == 1 ? AVIF_PIXEL_FORMAT_YUV400
+                                                       : AVIF_PIXEL_FORMAT_YUV420);
+    std::vector<uint8_t> rgb = rgb_rows(c);
+    avifRGBImage pixels;
+    avifRGBImageSetDefaults(&pixels, image);
+    pixels.format = AVIF_RGB_FORMAT_RGB;
+    pixels.depth = 8;
+    pixels.pixels = rgb.data();
+    pixels.rowBytes = uint32_t(c.w) * 3;
+    avifEncoder *encoder = avifEncoderCreate();
+    avifRWData output = AVIF_DATA_EMPTY;
+    bool ok = encoder && avifImageRGBToYUV(image, &pixels) == AVIF_RESULT_OK;
+    if (ok) {
+        encoder->speed = AVIF_SPEED_FASTEST;
+        encoder->minQuantizer = 10;
+        encoder->maxQuantizer = 30;
+        ok = avifEncoderWrite(encoder, image, &output) == AVIF_RESULT_OK &&
+             write_bytes(path, output.data, output.size);
+    }
+    avifRWDataFree(&output);
+    if (encoder) avifEncoderDestroy(encoder);
+    avifImageDestroy(image);
+    return ok;
+}
+
+bool has_ending(const std::string &path, const char *ending) {
+    const size_t n = std::strlen(ending);
+    return path.size() > n && path.compare(path.size() - n, n, ending) == 0;
+}
+
 bool write_page(const Canvas &c, const std::string &path) {
-    bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
-    if (!(png ? write_png(c, path) : write_jpeg(c, path))) {
+    bool ok;
+    if (has_ending(path, ".png")) ok = write_png(c, path);
+    else if (has_ending(path, ".webp")) ok = write_webp(c, path);
+    else if (has_ending(path, ".avif")) ok = write_avif(c, path);
+    else ok = write_jpeg(c, path);
+    if (!ok) {
         std::fprintf(stderr, "generate_samples: cannot write %s\n", path.c_str());
         return false;
     }
@@ -262,6 +324,36 @@ int generate_library(const std::string &root) {
             if (!write_page(comic_page(b.w, b.h, seed++, b.colour, b.margin), dir + "/" + page_name(p, b.ext)))
                 return 1;
     }
+    // Books of the newer picture formats, packed as their makers pack them.
+    struct PackedBook {
+        const char *path;
+        const char *ext;
+        int pages, w, h;
+        bool colour;
+    };
+    const PackedBook packed[] = {
+        {"Modern Formats/WebP Pages.cbz", "webp", 3, 1000, 1500, false},
+        {"Modern Formats/AVIF Pages.cbz", "avif", 3, 800, 1200, true},
+    };
+    for (const PackedBook &b : packed) {
+        const std::string cbz = root + "/" + b.path;
+        const std::string dir = cbz.substr(0, cbz.rfind('/'));
+        const std::string tmpdir = dir + "/.pages";
+        if (!make_dirs(tmpdir)) return 1;
+        std::vector<std::string> files, names;
+        for (int p = 1; p <= b.pages; ++p) {
+            names.push_back(page_name(p, b.ext));
+            files.push_back(tmpdir + "/" + names.back());
+            if (!write_page(comic_page(b.w, b.h, seed++, b.colour, 0), files.back())) return 1;
+        }
+        const bool ok = write_cbz(cbz, files, names, false);
+        for (auto &f : files) std::remove(f.c_str());
+        rmdir(tmpdir.c_str());
+        if (!ok) {
+            std::fprintf(stderr, "generate_samples: cannot write %s\n", cbz.c_str());
+            return 1;
+        }
+    }
     // A series of archives, for reading volume after volume.
     std::string series = root + "/Series";
     if (!make_dirs(series)) return 1;
@@ -301,7 +393,11 @@ int generate_pages(const std::string &dir, int count, int w, int h, const std::s
         return 2;
     }
     for (int p = 1; p <= count; ++p) {
-        const char *ext = format == "png" ? "png" : format == "mixed" ? (p % 2 ? "jpg" : "png") : "jpg";
+        const char *ext = format == "png"     ? "png"
+                          : format == "webp"  ? "webp"
+                          : format == "avif"  ? "avif"
+                          : format == "mixed" ? (p % 2 ? "jpg" : "png")
+                                              : "jpg";
         char name[64];
         std::snprintf(name, sizeof name, "page%03d.%s", p, ext);
         if (!write_page(comic_page(w, h, 1000u + static_cast<uint32_t>(p), false, 0), dir + "/" + name)) return 1;
@@ -316,6 +412,6 @@ int main(int argc, char **argv) {
     if (argc == 7 && std::strcmp(argv[1], "--pages") == 0)
         return generate_pages(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     std::fprintf(stderr, "usage: generate_samples LIBRARY_FOLDER\n"
-                         "       generate_samples --pages FOLDER COUNT WIDTH HEIGHT jpg|png|mixed\n");
+                         "       generate_samples --pages FOLDER COUNT WIDTH HEIGHT jpg|png|webp|avif|mixed\n");
     return 2;
 }

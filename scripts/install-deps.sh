@@ -10,15 +10,18 @@ groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build)
 
 build_pkgs=(cmake ninja-build g++ pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev libzip-dev
-            libdeflate-dev libexpat1-dev zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-noto-cjk p7zip-full
-            libunrar-dev tar gzip bzip2 coreutils libsdl2-dev)
-test_pkgs=(libgtest-dev googletest clang libclang-rt-14-dev rar zip unzip xvfb xdotool)
-bench_pkgs=(mupdf-tools libvips-tools libjpeg-turbo-progs valgrind hyperfine time rar zip unzip)
+            libdeflate-dev libexpat1-dev libwebp-dev libavif-dev zlib1g-dev libbz2-dev libfreetype-dev
+            fonts-dejavu-core fonts-noto-cjk p7zip-full libunrar-dev tar gzip bzip2 coreutils
+            libsdl2-dev)
+test_pkgs=(libgtest-dev googletest clang libclang-rt-14-dev rar zip unzip xvfb xdotool busybox)
+bench_pkgs=(mupdf-tools libvips-tools libjpeg-turbo-progs webp libavif-bin valgrind hyperfine time
+            rar zip unzip)
 # The armhf cross build: the cross compiler, qemu-user (the dynamically linked one, which loads
 # TCG plug-ins) and the host tools the tests call. The armhf libraries themselves go into a
 # sysroot of the build tree (scripts/arm/sysroot.sh).
 arm_pkgs=(cmake ninja-build pkg-config g++-arm-linux-gnueabihf qemu-user
-          fonts-dejavu-core fonts-noto-cjk p7zip-full rar zip unzip tar gzip bzip2 coreutils)
+          fonts-dejavu-core fonts-noto-cjk p7zip-full rar zip unzip tar gzip bzip2 coreutils
+          busybox)
 nonfree_pkgs=(libunrar-dev rar)
 
 wanted=()

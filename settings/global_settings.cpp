@@ -31,7 +31,10 @@ void take_effect(const SettingRow &row, Settings &s, Moment moment) {
         if (moment == Moment::start_up) SetOrientation(s.open_orientation);
         break;
     case SettingEffect::save_folder:
-        if (s.save_dir && make_folders(*s.save_dir) != 0) s.save_dir.reset();
+        // At start the folder is only named: it is made when a page is first copied, so a
+        // start leaves no empty folder behind. A folder chosen in the editor is made at once.
+        if (moment == Moment::edit && s.save_dir && make_folders(*s.save_dir) != 0)
+            s.save_dir.reset();
         break;
     case SettingEffect::log_folder: choose_log_folder(s.log_dir_idx); break;
     }

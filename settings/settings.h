@@ -31,7 +31,8 @@ struct Settings {
     bool unpack_in_tmp = false;
     bool check_rar_images = false;
     double step = 0.75; // fraction of the screen a step moves, 0.0 ... 1.0
-    std::optional<std::string> save_dir; // host path; none when it cannot be created
+    std::optional<std::string> save_dir; // host path, made at the first copy; none when the
+                                         // editor named one that cannot be made
     int open_orientation = 0;            // 0..3
     int autorot = 0;                     // 0 off; 1 or 2: the orientation of landscape pages
     ReadingDirection reading_direction = ReadingDirection::left_to_right;

@@ -9,6 +9,7 @@
 #include "book/book.h"
 #include "platform/device_paths.h"
 #include "platform/inkview.h"
+#include "settings/global_settings.h"
 #include "ui/config_editor.h"
 #include "ui/dialogs.h"
 #include "ui/menus.h"
@@ -26,8 +27,9 @@ void show_current_page() { show_page(current_page_image()); }
 constexpr uint8_t kShadeThresholds[] = {220, 168, 127};
 
 void copy_current_page() {
-    if (!g_settings.save_dir) return; // the save folder could not be created
+    if (!g_settings.save_dir) return; // the configured folder could not be created
     const std::string folder = *g_settings.save_dir;
+    if (make_folders(folder) != 0) return;
     std::string written;
     if (copy_page_to_folder(folder, &written) != 0) return;
     // Name the copy as it was written: an earlier copy of the same name is never replaced,

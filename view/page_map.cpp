@@ -2,10 +2,10 @@
 // position, dark where the sample lies inside the screen area. Made once, rebuilt at every
 // status-bar paint, freed at exit. A few hundred samples per rebuild.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "image/ibitmap.h"
 #include "platform/devcaps.h"
 #include "view/page_view.h"
 #include "view/render.h"
@@ -15,20 +15,14 @@ namespace {
 ibitmap *g_page_map = nullptr;
 bool g_page_map_failed = false; // the allocation failed once; it is not retried every paint
 
-// One block: the 8-byte header and width x height bytes, rows unpadded.
+// An 8-bit picture buffer of the page map's size (rows padded as every buffer's), cleared.
 ibitmap *create_page_map() {
     const uint16_t width =
         static_cast<uint16_t>(g_devcaps.pagemap_margin + g_devcaps.pagemap_width);
     const uint16_t height = static_cast<uint16_t>(g_devcaps.pagemap_height);
-    const size_t bytes = static_cast<size_t>(width) * height; // at most 65535 * 65535
-    if (bytes > SIZE_MAX - sizeof(ibitmap)) return nullptr;
-    auto *map = static_cast<ibitmap *>(std::malloc(sizeof(ibitmap) + bytes));
+    ibitmap *map = new_ibitmap(width, height, 8);
     if (!map) return nullptr;
-    map->width = width;
-    map->height = height;
-    map->depth = 8;
-    map->scanline = width;
-    std::memset(map->data, g_devcaps.pagemap_clear, bytes);
+    std::memset(map->data, g_devcaps.pagemap_clear, size_t(map->scanline) * map->height);
     return map;
 }
 
@@ -75,7 +69,7 @@ void rebuild_page_map() {
 }
 
 void free_page_map() {
-    std::free(g_page_map);
+    recycle_ibitmap(g_page_map);
     g_page_map = nullptr;
     g_page_map_failed = false;
 }

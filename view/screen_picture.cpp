@@ -22,7 +22,7 @@ constexpr size_t kMaxPictures = 3;
 // area averaging gives SSIM 0.985 at under half the cost of the windowed sincs.
 constexpr ScaleFilter kFilter = ScaleFilter::area;
 
-struct FreeBitmap {
+struct FreePicture { // plain free: a picture block must not become the page spare
     void operator()(ibitmap *bm) const { std::free(bm); }
 };
 
@@ -40,7 +40,7 @@ struct Entry {
     uint64_t print = 0;
     int full_w = 0, full_h = 0, part_x = 0, part_y = 0;
     bool dithered = false;
-    std::unique_ptr<ibitmap, FreeBitmap> picture;
+    std::unique_ptr<ibitmap, FreePicture> picture;
 };
 
 std::vector<Entry> g_entries;
@@ -71,7 +71,7 @@ ScreenPicture screen_picture(const ibitmap *page, const Rect16 &r, const ScreenC
 
     // A new placement of this page replaces its old picture.
     forget_screen_picture(page);
-    std::unique_ptr<ibitmap, FreeBitmap> picture(new_ibitmap(x1 - x0, y1 - y0, page->depth));
+    std::unique_ptr<ibitmap, FreePicture> picture(new_ibitmap(x1 - x0, y1 - y0, page->depth));
     if (!picture ||
         downscale_part_into(*page, r.w, r.h, part_x, part_y, *picture, kFilter) != DownscaleStatus::ok)
         return {};

@@ -75,8 +75,8 @@ static_assert(sizeof(PROPVARIANT) == 16);
 
 // Item and handler property IDs used by the client.
 enum : PROPID {
-    kpidPath = 3, kpidIsDir = 6, kpidSize = 7, kpidPackSize = 8, kpidEncrypted = 15, kpidMethod = 22,
-    kpidPosixAttrib = 53, kpidSymLink = 54
+    kpidPath = 3, kpidIsDir = 6, kpidSize = 7, kpidPackSize = 8, kpidAttrib = 9, kpidEncrypted = 15,
+    kpidMethod = 22, kpidPosixAttrib = 53, kpidSymLink = 54, kpidHardLink = 90
 };
 enum : PROPID { kHandlerName = 0, kHandlerClassID = 1, kHandlerExtension = 2 };
 

@@ -23,6 +23,7 @@ constexpr uint32_t kIsArcYes = 1;
 constexpr uint32_t kPosixTypeMask = 0170000;
 constexpr uint32_t kPosixSymLink = 0120000;
 constexpr uint32_t kPosixRegular = 0100000;
+constexpr uint32_t kAttribUnixExtension = 0x8000;
 
 // Reference counting for objects whose lifetime the client owns: the count is kept for the
 // plug-in's sake, the object is freed by its owner once the plug-in has let go.
@@ -333,6 +334,13 @@ bool C7ZipArchive::GetItemCount(unsigned int *count) const {
     return true;
 }
 
+void C7ZipArchive::note_posix_type(C7ZipArchiveItem &item, uint32_t mode) {
+    const uint32_t type = mode & kPosixTypeMask;
+    if (type == kPosixSymLink) item.symlink_ = true;
+    // No type bits at all is what a plain tar mode gives for a file.
+    if (type != 0 && type != kPosixRegular && !item.is_dir_) item.regular_ = false;
+}
+
 LMQ7Z_FOREIGN_CALLS void C7ZipArchive::read_item(unsigned int index, C7ZipArchiveItem &item) {
     item.index_ = index;
     PROPVARIANT v{};
@@ -367,12 +375,19 @@ LMQ7Z_FOREIGN_CALLS void C7ZipArchive::read_item(unsigned int index, C7ZipArchiv
         item.symlink_ = true;
     plugin_->VariantClear(&v);
     v = PROPVARIANT{};
-    if (archive_->GetProperty(index, kpidPosixAttrib, &v) == kS_OK && v.vt == kVT_UI4) {
-        const uint32_t type = v.ulVal & kPosixTypeMask;
-        if (type == kPosixSymLink) item.symlink_ = true;
-        // No type bits at all is what a plain tar mode gives for a file.
-        if (type != 0 && type != kPosixRegular && !item.is_dir_) item.regular_ = false;
-    }
+    if (archive_->GetProperty(index, kpidPosixAttrib, &v) == kS_OK && v.vt == kVT_UI4)
+        note_posix_type(item, v.ulVal);
+    plugin_->VariantClear(&v);
+    v = PROPVARIANT{};
+    // 7z keeps the POSIX mode in the high half of the attributes, flagged by bit 15.
+    if (archive_->GetProperty(index, kpidAttrib, &v) == kS_OK && v.vt == kVT_UI4 &&
+        (v.ulVal & kAttribUnixExtension))
+        note_posix_type(item, v.ulVal >> 16);
+    plugin_->VariantClear(&v);
+    v = PROPVARIANT{};
+    if (archive_->GetProperty(index, kpidHardLink, &v) == kS_OK && v.vt == kVT_BSTR &&
+        v.bstrVal && plugin_->SysStringLen(v.bstrVal) > 0)
+        item.regular_ = false;
     plugin_->VariantClear(&v);
     v = PROPVARIANT{};
     if (archive_->GetProperty(index, kpidMethod, &v) == kS_OK) {

@@ -131,6 +131,7 @@ private:
     C7ZipArchive(const lmq7z::Plugin *plugin, lmq7z::IInArchive *archive,
                  std::unique_ptr<lmq7z::InStreamAdapter> stream, int *last_error);
     void read_item(unsigned int index, C7ZipArchiveItem &item);
+    static void note_posix_type(C7ZipArchiveItem &item, uint32_t mode);
 
     const lmq7z::Plugin *plugin_;
     lmq7z::IInArchive *archive_;

@@ -1,7 +1,9 @@
 // Speed of page decoding and adjustment, as ratios within one run (run by hand, see run.sh):
-//   - load_image_file on a 1600 x 2400 colour JPEG at maximum depth 8, neutral adjustments,
+//   - load_picture_file on a 1600 x 2400 colour JPEG at maximum depth 8, neutral adjustments,
 //     against the same decode with libjpeg-turbo alone (in process) and against
 //     "djpeg -grayscale -outfile /dev/null" of the same file (a separate process);
+//   - load_picture_file on the same page as a grey PNG, against libpng alone reading the file
+//     through a 64 KB stdio buffer into one reused row;
 //   - ModifyImage with an enabled table on an 8-bit 1600 x 2400 buffer, in Mpixel/s.
 // Every figure is the median of several runs.
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -76,6 +79,72 @@ bool write_page_jpeg(const std::string &path) {
     return true;
 }
 
+// The same page as an 8-bit grey PNG (the JPEG's own grey decode, so the content matches).
+bool write_page_png(const std::string &jpeg_path, const std::string &path) {
+    FILE *in = std::fopen(jpeg_path.c_str(), "rb");
+    if (!in) return false;
+    jpeg_decompress_struct dinfo;
+    jpeg_error_mgr jerr;
+    dinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&dinfo);
+    jpeg_stdio_src(&dinfo, in);
+    jpeg_read_header(&dinfo, TRUE);
+    dinfo.out_color_space = JCS_GRAYSCALE;
+    jpeg_start_decompress(&dinfo);
+    std::vector<unsigned char> grey(size_t(kWidth) * kHeight);
+    while (dinfo.output_scanline < dinfo.output_height) {
+        JSAMPROW r = grey.data() + size_t(dinfo.output_scanline) * kWidth;
+        jpeg_read_scanlines(&dinfo, &r, 1);
+    }
+    jpeg_finish_decompress(&dinfo);
+    jpeg_destroy_decompress(&dinfo);
+    std::fclose(in);
+
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kHeight; ++y)
+        png_write_row(png, grey.data() + size_t(y) * kWidth);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
+// libpng alone: the file through a 64 KB stdio buffer, grey rows into one reused row.
+bool bare_png_decode(const std::string &path) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    static char buffer[64 * 1024];
+    std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    std::vector<unsigned char> row(png_get_rowbytes(png, info));
+    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y)
+        png_read_row(png, row.data(), nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return true;
+}
+
 // The library alone: grey output into one reused row.
 bool bare_decode(const std::string &path) {
     FILE *f = std::fopen(path.c_str(), "rb");
@@ -112,28 +181,32 @@ bool run_djpeg(const std::string &path) {
 } // namespace
 
 int main() {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "lmq-bench-page.jpg").string();
-    if (!write_page_jpeg(path)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    const auto temp = std::filesystem::temp_directory_path();
+    const std::string path = (temp / "lmq-bench-page.jpg").string();
+    const std::string png_path = (temp / "lmq-bench-page.png").string();
+    if (!write_page_jpeg(path) || !write_page_png(path, png_path)) {
+        std::fprintf(stderr, "cannot write the bench pages in %s\n", temp.c_str());
         return 1;
     }
     set_max_depth(8);
     AdjustmentTable neutral;
     build_adjustment_table(neutral, 0, 0, 1.0);
 
-    std::vector<double> ours, bare, djpeg;
-    bool have_djpeg = true;
-    for (int i = 0; i < kRuns; ++i) { // interleaved, so drifts of the machine hit all three
+    auto ours_on = [&](const std::string &page) {
         auto start = Clock::now();
-        ibitmap *bm = load_image_file(neutral, path);
-        ours.push_back(seconds_since(start));
-        if (!bm || bm->depth != 8) {
-            std::fprintf(stderr, "decode failed\n");
-            return 1;
+        DecodeResult result = load_picture_file(neutral, page);
+        const double t = seconds_since(start);
+        if (!result.bitmap || result.bitmap->depth != 8) {
+            std::fprintf(stderr, "decode of %s failed\n", page.c_str());
+            std::exit(1);
         }
-        std::free(bm);
-        start = Clock::now();
+        return t;
+    };
+    std::vector<double> ours, bare, djpeg, ours_png, bare_png;
+    bool have_djpeg = true;
+    for (int i = 0; i < kRuns; ++i) { // interleaved, so drifts of the machine hit them all
+        ours.push_back(ours_on(path));
+        auto start = Clock::now();
         bare_decode(path);
         bare.push_back(seconds_since(start));
         if (have_djpeg) {
@@ -141,15 +214,22 @@ int main() {
             have_djpeg = run_djpeg(path);
             djpeg.push_back(seconds_since(start));
         }
+        ours_png.push_back(ours_on(png_path));
+        start = Clock::now();
+        bare_png_decode(png_path);
+        bare_png.push_back(seconds_since(start));
     }
-    std::printf("load_image_file   %7.2f ms (median of %d)\n", median(ours) * 1e3, kRuns);
-    std::printf("libjpeg alone     %7.2f ms   ratio %.3f\n", median(bare) * 1e3,
+    std::printf("JPEG load_picture_file %7.2f ms (median of %d)\n", median(ours) * 1e3, kRuns);
+    std::printf("libjpeg alone          %7.2f ms   ratio %.3f\n", median(bare) * 1e3,
                 median(ours) / median(bare));
     if (have_djpeg)
-        std::printf("djpeg -grayscale  %7.2f ms   ratio %.3f (goal <= 1.1)\n", median(djpeg) * 1e3,
-                    median(ours) / median(djpeg));
+        std::printf("djpeg -grayscale       %7.2f ms   ratio %.3f (goal <= 1.1)\n",
+                    median(djpeg) * 1e3, median(ours) / median(djpeg));
     else
         std::printf("djpeg not found: no comparison\n");
+    std::printf("PNG load_picture_file  %7.2f ms\n", median(ours_png) * 1e3);
+    std::printf("libpng alone           %7.2f ms   ratio %.3f\n", median(bare_png) * 1e3,
+                median(ours_png) / median(bare_png));
 
     AdjustmentTable table;
     build_adjustment_table(table, 32, 32, 1.4);
@@ -168,5 +248,6 @@ int main() {
                 double(kWidth) * kHeight / median(adjust) / 1e6);
     std::free(page);
     std::filesystem::remove(path);
+    std::filesystem::remove(png_path);
     return 0;
 }

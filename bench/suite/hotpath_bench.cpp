@@ -76,7 +76,8 @@ int main(int argc, char **argv) {
     AdjustmentTable neutral;
     build_adjustment_table(neutral, 0, 0, 1.0);
     set_max_depth(8);
-    ibitmap *page = load_image_file(neutral, argv[1]);
+    BitmapPtr decoded = load_picture_file(neutral, argv[1]).bitmap;
+    ibitmap *page = decoded.get();
     if (!page) {
         std::fprintf(stderr, "hotpath_bench: cannot decode %s\n", argv[1]);
         return 1;
@@ -100,7 +101,6 @@ int main(int argc, char **argv) {
     report("margins_blank", mpix / t, "Mpixel/s");
     g_view.page = nullptr;
     std::free(blank);
-    std::free(page);
 
     AdjustmentTable table;
     build_adjustment_table(table, 32, 32, 1.4);

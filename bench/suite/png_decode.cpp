@@ -3,8 +3,7 @@
 // 8-bit screen (palette and low-bit expansion, 16-bit stripping, alpha dropped, colour to
 // grey), and the pixels are thrown away. It does the work the loader must do and no more: a
 // fresh buffer per page as the viewer allocates one, left uninitialised as the viewer leaves
-// it (the decode writes every byte), and the file read through a stdio buffer of the same size
-// as the loader's.
+// it (the decode writes every byte), and the file read through a 64 KB stdio buffer.
 //
 //   png_decode FILE...     exit status 1 when a file could not be decoded
 #include <csetjmp>
@@ -15,7 +14,6 @@
 
 namespace {
 
-// The loader's stdio buffer (kPictureReadBufferBytes in image/picture_file.h).
 constexpr size_t kReadBufferBytes = 64 * 1024;
 
 bool decode(const char *path) {

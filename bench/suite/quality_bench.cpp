@@ -325,18 +325,18 @@ int measure_command(const std::string &pgm, const std::string &jpg, const std::s
     }
     std::printf("dither_ms %.3f\n", median_ms(runs, [&] { dither_to_16_levels(*dst); }));
     AdjustmentTable none;
-    std::printf("jpeg_decode_ms %.3f\n", median_ms(runs, [&] { std::free(load_image_file(none, jpg)); }));
+    std::printf("jpeg_decode_ms %.3f\n", median_ms(runs, [&] { load_picture_file(none, jpg); }));
     return 0;
 }
 
 int work_command(const std::string &what, const std::string &jpg, int n, int w, int h) {
     AdjustmentTable none;
-    Bitmap page(load_image_file(none, jpg));
+    BitmapPtr page = load_picture_file(none, jpg).bitmap;
     if (!page || w < 1 || h < 1 || w > page->width || h > page->height) return 1;
     Bitmap dst(new_ibitmap(w, h, page->depth));
     for (int i = 0; i < n; ++i) {
         if (what == "decode") {
-            page.reset(load_image_file(none, jpg));
+            page = load_picture_file(none, jpg).bitmap;
             if (!page) return 1;
         } else {
             if (downscale_into(*page, *dst, ScaleFilter::area) != DownscaleStatus::ok) return 1;

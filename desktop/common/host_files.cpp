@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +89,26 @@ bool write_file_atomically(const std::string &path, const std::string &bytes) {
         close(dfd);
     }
     return true;
+}
+
+void clear_stale_atomic_writes(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".new.";
+    DIR *folder = opendir(dir.c_str());
+    if (!folder) return;
+    while (const dirent *entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const long pid = std::strtol(digits.c_str(), nullptr, 10);
+        // A process that runs (ours included) may be writing it; EPERM also means it runs.
+        if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        unlink((dir + "/" + name).c_str());
+    }
+    closedir(folder);
 }
 
 bool read_small_file(const std::string &path, std::string *bytes, size_t max_bytes) {

@@ -25,6 +25,9 @@ bool make_parent_folders(const std::string &path);
 // Writes bytes to a new file beside path, flushes it to disk and renames it over path, so a
 // reader sees either the old or the new contents. Creates missing parent folders.
 bool write_file_atomically(const std::string &path, const std::string &bytes);
+// Removes the new files ("<path>.new.<pid>") that write_file_atomically left beside path in
+// processes that were killed before their rename: only those whose process no longer runs.
+void clear_stale_atomic_writes(const std::string &path);
 
 // Reads a whole file of at most max_bytes; false when missing, unreadable or larger.
 bool read_small_file(const std::string &path, std::string *bytes, size_t max_bytes);

@@ -103,6 +103,7 @@ void OpenKeyboard(const char *title, char *buffer, int maxlen, int flags,
     w.buffer = buffer;
     w.maxlen = maxlen;
     w.mode = flags;
+    w.text_selected = !prefill.empty() && !(flags & kKeyboardNoSelect);
     w.keyboard_handler = handler;
     push_window(std::move(w));
 }

@@ -195,6 +195,15 @@ void draw_menu(const icanvas &c, const Metrics &m, const Window &w) {
     }
 }
 
+// What the keyboard's field shows: a password as one dot a character, never its text.
+std::string keyboard_field(const Window &w) {
+    if (!(w.mode & kKeyboardPassword)) return w.text;
+    std::string dots;
+    for (unsigned char ch : w.text)
+        if ((ch & 0xc0) != 0x80) dots += "\u2022";
+    return dots;
+}
+
 void draw_keyboard(const icanvas &c, const Metrics &m, const Window &w) {
     static const char *const kRows[] = {"1 2 3 4 5 6 7 8 9 0", "q w e r t y u i o p",
                                         "a s d f g h j k l", "z x c v b n m"};
@@ -204,7 +213,14 @@ void draw_keyboard(const icanvas &c, const Metrics &m, const Window &w) {
     title_bar(c, m, 2, y + 2, c.width - 4, shown_text(w.title));
     int fy = y + m.line + 2 * m.pad;
     frame_rect(c, m.pad, fy, c.width - 2 * m.pad, m.line + m.pad, kBlack);
-    draw_text(c, 2 * m.pad, fy + m.pad / 2, fit_text(w.text + "|", m.size, c.width - 4 * m.pad), m.size, kBlack);
+    const std::string field = fit_text(keyboard_field(w), m.size, c.width - 5 * m.pad);
+    if (w.text_selected && !field.empty()) {
+        // A selected prefill shows inverted: typing replaces it.
+        fill_rect(c, 2 * m.pad, fy + m.pad / 4, text_width(field, m.size), m.line + m.pad / 2, kBlack);
+        draw_text(c, 2 * m.pad, fy + m.pad / 2, field, m.size, kWhite);
+    } else {
+        draw_text(c, 2 * m.pad, fy + m.pad / 2, field + "|", m.size, kBlack);
+    }
     int ky = fy + m.line + 2 * m.pad;
     for (const char *r : kRows) {
         std::string row = r;
@@ -245,18 +261,33 @@ void draw_contents(const icanvas &c, const Metrics &m, const Window &w) {
     const int row = l.row;
     int y = l.top;
     for (size_t i = l.first; i < w.contents.size() && y + row <= c.height; ++i, y += row) {
+        // The rows show their texts only: the page numbers of the table are the caller's own
+        // numbering (row indices, for a folder list), not something a reader can use.
         const ContentsEntry &e = w.contents[i];
-        std::string page = std::to_string(e.page);
-        int pw = text_width(page, m.size);
         int indent = m.pad + std::max(0, std::min(e.level, 8)) * m.size;
         if (i == l.current) frame_rect(c, 2, y, c.width - 4, row, kBlack);
-        draw_text(c, indent, y + m.pad / 4, fit_text(shown_text(e.text), m.size, c.width - indent - pw - 3 * m.pad), m.size, kBlack);
-        draw_text(c, c.width - m.pad - pw, y + m.pad / 4, page, m.size, kBlack);
+        draw_text(c, indent, y + m.pad / 4, fit_text(shown_text(e.text), m.size, c.width - indent - 2 * m.pad), m.size, kBlack);
     }
 }
 
+// Hints are drawn smaller, on a second line under the item's text.
+int hint_size(const Metrics &m) { return std::max(10, m.size * 3 / 4); }
+
+bool has_hints(const Window &w) {
+    for (const ConfigEntry &e : w.items)
+        if (e.type != CFG_INFO && !e.hint.empty()) return true;
+    return false;
+}
+
 ListLayout config_layout(const icanvas &c, const Metrics &m, const Window &w) {
-    return list_layout(c, m, w.cursor >= 0 ? static_cast<size_t>(w.cursor) : 0);
+    ListLayout l = list_layout(c, m, 0);
+    if (has_hints(w)) {
+        l.row += text_line_height(hint_size(m));
+        l.rows = std::max(1, (c.height - l.top) / l.row);
+    }
+    l.current = w.cursor >= 0 ? static_cast<size_t>(w.cursor) : 0;
+    l.first = l.current >= static_cast<size_t>(l.rows) ? l.current - static_cast<size_t>(l.rows) + 1 : 0;
+    return l;
 }
 
 void draw_config_editor(const icanvas &c, const Metrics &m, const Window &w) {
@@ -289,6 +320,9 @@ void draw_config_editor(const icanvas &c, const Metrics &m, const Window &w) {
             int vw = text_width(v, m.size);
             draw_text(c, m.pad, y + m.pad / 4, fit_text(shown_text(e.text), m.size, c.width - vw - 3 * m.pad), m.size, kBlack);
             draw_text(c, c.width - m.pad - vw, y + m.pad / 4, v, m.size, kBlack);
+            if (!e.hint.empty())
+                draw_text(c, m.pad, y + m.pad / 4 + m.line, fit_text(shown_text(e.hint), hint_size(m), c.width - 2 * m.pad),
+                          hint_size(m), kMidGrey);
             fill_rect(c, m.pad, y + row - 1, c.width - 2 * m.pad, 1, kLightGrey);
             if (here) frame_rect(c, 2, y, c.width - 4, row, kBlack);
         }
@@ -409,9 +443,10 @@ WindowHit hit_window(const Window &w, int x, int y) {
     return hit;
 }
 
-int list_rows_shown(const Window &) {
+int list_rows_shown(const Window &w) {
     const icanvas &c = device().canvas;
-    return list_layout(c, metrics(c), 0).rows;
+    const Metrics m = metrics(c);
+    return w.kind == WindowKind::config_editor ? config_layout(c, m, w).rows : list_layout(c, m, 0).rows;
 }
 
 void compose_screen(Composite &out, bool with_windows) {

@@ -83,6 +83,7 @@ int leading_int(const char *text, int deflt) {
 iconfig *open_config_file(const std::string &path) {
     auto *cfg = new iconfig;
     cfg->path = path;
+    if (!path.empty()) clear_stale_atomic_writes(path);
     std::string text;
     if (!path.empty() && read_small_file(path, &text, kMaxConfigFileBytes))
         parse_config_text(*cfg, text);

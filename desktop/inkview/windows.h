@@ -27,6 +27,11 @@ enum class WindowKind {
 
 const char *window_kind_name(WindowKind k);
 
+// Keyboard mode flags of the platform: a password (shown as dots), and a prefill that is not
+// selected (typing appends to it).
+inline constexpr int kKeyboardPassword = 0x100;
+inline constexpr int kKeyboardNoSelect = 0x200;
+
 struct MenuEntry {
     int type = 0;
     int command = 0;
@@ -59,9 +64,10 @@ struct Window {
     int icon = 0;
     std::string title, text, button1, button2;
     iv_dialoghandler dialog_handler = nullptr;
-    // keyboard
+    // keyboard; text_selected: the prefill is selected, so that typing replaces it
     char *buffer = nullptr;
     int maxlen = 0, mode = 0;
+    bool text_selected = false;
     iv_keyboardhandler keyboard_handler = nullptr;
     // page selector
     iv_pageselecthandler page_handler = nullptr;

@@ -1,10 +1,7 @@
-// Feeds any bytes to the page entry point as a file: detection, every decoder and the
-// adjustments must survive them without reading or writing out of bounds or leaking.
+// Feeds any bytes to the page entry point: detection, every decoder and the adjustments must
+// survive them without reading or writing out of bounds or leaking.
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
-#include "fuzz/fuzz_support.h"
 #include "image/adjustments.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
@@ -17,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     set_max_depth(kDepths[data[0] & 3]);
     AdjustmentTable table;
     build_adjustment_table(table, (data[0] & 4) ? 32 : 0, (data[0] & 8) ? -64 : 0, 1.0);
-    static const std::string path = fuzzsupport::make_temp_file("fuzz");
-    if (!fuzzsupport::write_input(path, data + 1, size - 1)) return 0;
-    ibitmap *bm = load_image_file(table, path);
-    std::free(bm);
+    DecodeResult result = decode_picture(table, {data + 1, size - 1});
+    (void)result;
     return 0;
 }

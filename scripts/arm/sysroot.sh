@@ -18,7 +18,8 @@ sysroot=${1:?usage: sysroot.sh SYSROOT}
 
 # What the build asks for; apt adds their dependencies.
 packages=(libc6 libstdc++6 libgcc-s1 libpng-dev libjpeg62-turbo-dev libtiff-dev libzip-dev
-          libdeflate-dev libexpat1-dev zlib1g-dev libfreetype-dev libsdl2-dev libunrar-dev p7zip-full
+          libdeflate-dev libexpat1-dev libwebp-dev libavif-dev zlib1g-dev libbz2-dev libfreetype-dev
+          libsdl2-dev libunrar-dev p7zip-full
           libgtest-dev)
 if [ -e "$sysroot/.complete" ] && [ "$(cat "$sysroot/.complete")" = "${packages[*]}" ]; then
   exit 0

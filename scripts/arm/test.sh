@@ -17,7 +17,9 @@ scripts/arm/sysroot.sh "$sysroot"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_TOOLCHAIN_FILE="$top/cmake/armhf-toolchain.cmake" -DLMQ_ARM_SYSROOT="$sysroot" \
       -DLMQ_SANITIZE=OFF -DLMQ_FUZZ=OFF -DLMQ_TESTS=ON >/dev/null
-ninja -C "$build"
+# LMQ_JOBS limits the parallel compile and test jobs (default: every processor), as in test.sh.
+jobs=${LMQ_JOBS:-$(nproc)}
+ninja -C "$build" -j "$jobs"
 
 # The emulator finds the armhf loader and libraries below the sysroot; the tests that start the
 # viewer themselves put the emulator in front of it.
@@ -36,4 +38,4 @@ else
   echo "test --arm: /dev/shm is not writable; tests that list folders in ${TMPDIR:-/tmp} may fail" >&2
 fi
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"

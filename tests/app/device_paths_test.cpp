@@ -28,8 +28,9 @@ TEST(DevicePaths, HostPathsAreShownByTheirDevicePath) {
         if (c.root) setenv("LMQ_ROOT", c.root, 1);
         else unsetenv("LMQ_ROOT");
         EXPECT_EQ(path_on_device(c.host), c.shown) << c.host;
-        if (c.root && std::string(c.root) != "/")
+        if (c.root && std::string(c.root) != "/") {
             EXPECT_EQ(path_on_device(device_path("/mnt/ext1/system")), "/mnt/ext1/system") << c.root;
+        }
     }
     if (saved) setenv("LMQ_ROOT", kept.c_str(), 1);
     else unsetenv("LMQ_ROOT");

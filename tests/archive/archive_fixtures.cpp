@@ -55,13 +55,13 @@ void write_tar(const std::string &path, const std::vector<TarEntry> &entries) {
         if (e.name.size() > 99) throw std::runtime_error("tar name too long");
         std::memcpy(h, e.name.data(), e.name.size());
         bool dir = !e.name.empty() && e.name.back() == '/';
-        bool link = !e.link_target.empty();
+        bool link = !e.link_target.empty() || e.type != 0;
         put_octal(h + 100, 8, dir ? 0755 : 0644);
         put_octal(h + 108, 8, 0);
         put_octal(h + 116, 8, 0);
         put_octal(h + 124, 12, (dir || link) ? 0 : e.data.size());
         put_octal(h + 136, 12, 0);
-        h[156] = dir ? '5' : link ? '2' : '0';
+        h[156] = e.type ? e.type : dir ? '5' : link ? '2' : '0';
         std::memcpy(h + 157, e.link_target.data(), e.link_target.size());
         std::memcpy(h + 257, "ustar", 6);
         std::memcpy(h + 263, "00", 2);

@@ -21,11 +21,14 @@ struct Entry {
 void write_zip(const std::string &path, const std::vector<Entry> &entries,
                const std::string &password = "");
 
-// A ustar archive; entries whose name ends in "/" are folders; link_target makes a symlink.
+// A ustar archive; entries whose name ends in "/" are folders; link_target makes a symlink,
+// or with type '1' a hard link; type '3', '4' or '6' makes a character device, a block device
+// or a pipe.
 struct TarEntry {
     std::string name;
     std::string data;
     std::string link_target;
+    char type = 0;
 };
 void write_tar(const std::string &path, const std::vector<TarEntry> &entries);
 

@@ -514,3 +514,33 @@ TEST_F(SolidBook, EntryFailingItsCheckIsNotServed) {
 }
 
 } // namespace
+
+namespace {
+
+// Entries that are not regular files are no pages, whatever their names: hard and symbolic
+// links, devices and pipes, in a tar book and in a 7z book that keeps their POSIX types.
+TEST_F(SevenZipReader, OnlyRegularFilesArePages) {
+    const std::string bytes = archtest::jpeg_bytes("page");
+    const std::vector<TarEntry> tar = {{"01.jpg", bytes, ""},
+                                       {"hard.jpg", "", "01.jpg", '1'},
+                                       {"soft.jpg", "", "01.jpg"},
+                                       {"char.jpg", "", "", '3'},
+                                       {"block.jpg", "", "", '4'},
+                                       {"pipe.jpg", "", "", '6'},
+                                       {"02.jpg", bytes, ""}};
+    const std::string cbt = dir_ + "/special.cbt";
+    archtest::write_tar(cbt, tar);
+    EXPECT_EQ(open_sorted(cbt), (std::vector<std::string>{"01.jpg", "02.jpg"}));
+    EXPECT_EQ(page("02.jpg"), archtest::jpeg_bytes("page"));
+
+    // A 7z book that stores a symbolic link as a link.
+    const std::string src = dir_ + "/special";
+    archtest::write_tree(src, {{"01.jpg", bytes}});
+    ASSERT_EQ(symlink("01.jpg", (src + "/soft.jpg").c_str()), 0);
+    const std::string cb7 = dir_ + "/special.cb7";
+    ASSERT_TRUE(archtest::run_tool({"7z", "a", "-bd", "-snl", cb7, "01.jpg", "soft.jpg"}, src));
+    EXPECT_EQ(open_sorted(cb7), (std::vector<std::string>{"01.jpg"}));
+    EXPECT_EQ(page("01.jpg"), bytes);
+}
+
+} // namespace

@@ -6,6 +6,9 @@
 #include <dlfcn.h>
 #include <dirent.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "desktop/desktop_control.h"
 #include "platform/inkview.h"
@@ -82,6 +85,29 @@ TEST_F(Config, SavesSortedAtomicallyCreatingFolders) {
     EXPECT_STREQ(ReadString(again, "alpha", ""), "two lines");
     EXPECT_EQ(ReadInt(again, "zeta", 0), 3);
     CloseConfig(again);
+}
+
+// Runs killed between writing and renaming leave "<file>.new.<pid>"; opening the file clears
+// those of processes that are gone, and only those.
+TEST_F(Config, OpeningClearsNewFilesOfRunsThatAreGone) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string path = root + "/system/config/lumaquire.cfg";
+    const std::string stale = path + ".new." + std::to_string(gone);
+    const std::vector<std::string> kept = {
+        path + ".new." + std::to_string(getpid()), // a run that is still going
+        path + ".new.1",                           // init runs for ever
+        path + ".new.12abc",                       // not a process number
+        root + "/system/config/other.cfg.new." + std::to_string(gone), // another file's
+    };
+    lmqtest::write_file(stale, "half written");
+    for (const std::string &k : kept) lmqtest::write_file(k, "x");
+    iconfig *cfg = OpenConfig(path.c_str(), nullptr);
+    EXPECT_FALSE(lmqtest::file_exists(stale));
+    for (const std::string &k : kept) EXPECT_TRUE(lmqtest::file_exists(k)) << k;
+    CloseConfig(cfg);
 }
 
 TEST_F(Config, ReadStringStaysValidUntilThatKeyIsWritten) {

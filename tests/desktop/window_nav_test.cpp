@@ -4,6 +4,7 @@
 // script's answers do.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -141,7 +142,7 @@ TEST_F(WindowNav, DialogButtonsByKeysAndByClicks) {
 
 TEST_F(WindowNav, KeyboardTakesTypedTextWithinItsBufferInWholeCharacters) {
     char buffer[8] = "ab";
-    OpenKeyboard("Name", buffer, 8, 0, on_text);
+    OpenKeyboard("Name", buffer, 8, 0x200, on_text); // the prefill not selected: typing appends
     ASSERT_TRUE(window_takes_text());
     window_text("cd\xc3\xa9"); // 6 bytes so far
     window_text("xyz");         // one more byte fits
@@ -156,6 +157,91 @@ TEST_F(WindowNav, KeyboardTakesTypedTextWithinItsBufferInWholeCharacters) {
     window_text("zz");
     window_key(K::back);
     EXPECT_EQ(g_answers, std::vector<std::string>{"text cancelled"});
+}
+
+TEST_F(WindowNav, TypingReplacesASelectedPrefillAndEditingKeysKeepIt) {
+    struct Case {
+        const char *prefill;
+        int flags;
+        std::vector<NavKey> keys; // before the typing
+        const char *typed;
+        const char *answer;
+    } cases[] = {
+        {"12", 0, {}, "150", "text 150"},              // the prefill is selected: replaced
+        {"12", 0, {K::erase}, "5", "text 15"},         // Backspace edits the prefill
+        {"12", 0, {K::left}, "5", "text 125"},         // an arrow keeps it
+        {"12", 0, {K::right, K::up}, "", "text 12"},   // and nothing typed keeps it whole
+        {"12", 0x200, {}, "5", "text 125"},           // not selected when the viewer says so
+        {"", 0, {}, "7", "text 7"},
+    };
+    for (const Case &c : cases) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "%s", c.prefill);
+        g_answers.clear();
+        OpenKeyboard("Page", buffer, sizeof buffer, c.flags, on_text);
+        keys(c.keys);
+        if (*c.typed) window_text(c.typed);
+        window_key(K::ok);
+        EXPECT_EQ(g_answers, std::vector<std::string>{c.answer}) << c.prefill << " " << c.typed;
+    }
+}
+
+TEST_F(WindowNav, WindowsShowPasswordsAsDotsHintsAndNoRowNumbers) {
+    // Two states of a window drawn alike or not.
+    auto drawn = [](auto open) {
+        reset_device();
+        open();
+        focus_opened_window();
+        return screen_pixels(true).bytes;
+    };
+    static char secret[8];
+    auto keyboard = [](const char *text, int flags) {
+        return [text, flags] {
+            std::snprintf(secret, sizeof secret, "%s", text);
+            OpenKeyboard("@Password", secret, sizeof secret, flags | 0x200, on_text);
+        };
+    };
+    EXPECT_EQ(drawn(keyboard("abc", 0x100)), drawn(keyboard("xyz", 0x100))) << "a password shows no text";
+    EXPECT_NE(drawn(keyboard("abc", 0x100)), drawn(keyboard("abcd", 0x100))) << "one dot a character";
+    EXPECT_NE(drawn(keyboard("abc", 0)), drawn(keyboard("xyz", 0)));
+
+    static tocentry rows[2];
+    auto list = [](int first_page) {
+        return [first_page] {
+            rows[0] = {1, first_page, 0, const_cast<char *>("one")};
+            rows[1] = {1, first_page + 1, 1, const_cast<char *>("two")};
+            OpenContents(rows, 2, 0, on_contents);
+        };
+    };
+    EXPECT_EQ(drawn(list(0)), drawn(list(41))) << "the table's page numbers are not shown";
+
+    static iconfigedit9 items[3];
+    static std::vector<iconfig *> configs;
+    auto editor = [](const char *hint) {
+        return [hint] {
+            static char *none[] = {nullptr};
+            items[0] = {CFG_TEXT, nullptr, const_cast<char *>("Name"), const_cast<char *>(hint),
+                        const_cast<char *>("name"), const_cast<char *>("x"), none, nullptr, nullptr};
+            items[1] = {CFG_TEXT, nullptr, const_cast<char *>("Other"), nullptr,
+                        const_cast<char *>("other"), const_cast<char *>("y"), none, nullptr, nullptr};
+            items[2] = {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+            iconfig *cfg = OpenConfig((lmqtest::make_temp_dir("lmq-cfg") + "/t.cfg").c_str(), nullptr);
+            configs.push_back(cfg);
+            OpenConfigEditor("Settings", cfg, items, on_config, on_item);
+        };
+    };
+    EXPECT_NE(drawn(editor("The name of it")), drawn(editor("Another hint"))) << "each item's hint is shown";
+    // Opened in a window, the editor has its first item highlighted, as a step back up shows it.
+    reset_device();
+    editor("h")();
+    focus_opened_window();
+    const std::vector<uint8_t> opened = screen_pixels(true).bytes;
+    window_key(K::down);
+    EXPECT_NE(screen_pixels(true).bytes, opened);
+    window_key(K::up);
+    EXPECT_EQ(screen_pixels(true).bytes, opened);
+    for (iconfig *cfg : configs) CloseConfig(cfg);
+    configs.clear();
 }
 
 TEST_F(WindowNav, PageSelectorTakesDigitsAndSteps) {
@@ -219,15 +305,16 @@ TEST_F(WindowNav, ConfigurationEditorChoicesTextAndNumbers) {
         const char *value;
         bool editing;
     } cases[] = {
-        {{"down", "right"}, "mode", "2", false},          // the first key shows the cursor
-        {{"down", "right", "right"}, "mode", "0", false}, // choices wrap
-        {{"down", "left"}, "mode", "0", false},
-        {{"down", "ok"}, "mode", "2", false},
-        {{"down", "down", "ok", "=yz", "erase", "ok"}, "name", "xy", false},
-        {{"down", "down", "down", "ok", "erase", "=7", "ok"}, "count", "7", false}, // over the info line
-        {{"down", "down", "down", "ok", "=x", "ok"}, "count", nullptr, true},      // not a number
-        {{"down", "down", "ok", "=q", "back"}, "name", nullptr, false},           // editing abandoned
-        {{"down", "down", "down", "right", "right"}, "count", "7", false},
+        {{"right"}, "mode", "2", false},          // the editor opens on its first item
+        {{"right", "right"}, "mode", "0", false}, // choices wrap
+        {{"left"}, "mode", "0", false},
+        {{"ok"}, "mode", "2", false},
+        {{"down", "ok", "=yz", "erase", "ok"}, "name", "xy", false},
+        {{"down", "down", "ok", "erase", "=7", "ok"}, "count", "7", false}, // over the info line
+        {{"down", "down", "ok", "=x", "ok"}, "count", nullptr, true},      // not a number
+        {{"down", "ok", "=q", "back"}, "name", nullptr, false},           // editing abandoned
+        {{"down", "down", "right", "right"}, "count", "7", false},
+        {{"down", "down", "down", "up", "up", "up", "left"}, "mode", "0", false}, // no step past the ends
     };
     const std::pair<const char *, NavKey> names[] = {{"down", K::down}, {"up", K::up}, {"left", K::left},
                                                      {"right", K::right}, {"ok", K::ok}, {"erase", K::erase},

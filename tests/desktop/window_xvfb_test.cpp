@@ -211,6 +211,7 @@ TEST_F(WindowFrontEnd, ShowsWhatTheHeadlessScreenshotsShowForKeysAndClicks) {
         setenv("LMQ_ROOT", root.c_str(), 1);
         setenv("LMQ_WINDOW_DUMP", dump_.c_str(), 1);
         setenv("LMQ_TRANSCRIPT", transcript.c_str(), 1);
+        setenv("LMQ_WINDOW_LOG", (dir_ + "/window-log.txt").c_str(), 1);
         unsetenv("LMQ_SCRIPT");
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -235,6 +236,8 @@ TEST_F(WindowFrontEnd, ShowsWhatTheHeadlessScreenshotsShowForKeysAndClicks) {
     while (!window.empty() && (window.back() == '\n')) window.pop_back();
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << "no window named lumaquire";
+    EXPECT_NE(xdotool("getwindowname " + window).find(" - F1: keys"), std::string::npos)
+        << "the title names the key of the help";
     // Keyboard focus on the window, the pointer inside it (real input events, not synthetic).
     xdotool("windowfocus --sync " + window);
     xdotool("mousemove --window " + window + " 5 5");
@@ -261,7 +264,13 @@ TEST_F(WindowFrontEnd, ShowsWhatTheHeadlessScreenshotsShowForKeysAndClicks) {
     xdotool("keyup Escape");
     ASSERT_TRUE(WIFEXITED(status)) << "the viewer did not end after Back was held";
     viewer_ = -1;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << lmqtest::read_file(dir_ + "/window-err.txt");
+    const std::string log = lmqtest::read_file(dir_ + "/window-log.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << lmqtest::read_file(dir_ + "/window-err.txt") << log;
+    // The viewer's diagnostic lines (no log folder is set) go to the window's log file, not to
+    // the terminal, which is told where they are.
+    EXPECT_NE(log.find("EVT_SHOW: "), std::string::npos) << log;
+    EXPECT_EQ(lmqtest::read_file(dir_ + "/window-err.txt").find("EVT_SHOW"), std::string::npos);
+    EXPECT_NE(lmqtest::read_file(dir_ + "/window-out.txt").find(dir_ + "/window-log.txt"), std::string::npos);
 
     const std::string window_transcript = lmqtest::read_file(transcript);
     EXPECT_NE(window_transcript.find("event 28 17 1\n"), std::string::npos) << "the long press of Up";

@@ -231,8 +231,8 @@ TEST_F(BadFiles, EntriesNamedToEscapeStayInTheOutputFolder) {
     const std::vector<BadCase> cases = {
         {"names.cbz", zip_of(zip_names), kPage, ""},
         {"names.cbt", tar_of(tar_names, false), kPage, ""},
-        // GNU tar refuses the member behind the planted link: the unpack fails.
-        {"names.tgz", tar_of(tar_names, true), "The unpacking operation failed", ""},
+        // Only the regular members that stay inside are unpacked; the links are not.
+        {"names.tgz", tar_of(tar_names, true), kPage, ""},
         {"links.tgz", tar_of({{"p.jpg", jpeg, ""}, {"up", "", "../../.."}, {"abs", "", "/"}}, true),
          kPage, ""},
         {"a;touch pwned;'\"$(id)`id`.tgz", tar_of({{"p.jpg", jpeg, ""}}, true), kPage, ""},

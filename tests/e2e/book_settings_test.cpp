@@ -45,6 +45,21 @@ TEST(BookSettings, APictureBookKeepsThePictureItWasOpenedAt) {
     EXPECT_NE(bars.back().find("\"2/3 - "), std::string::npos) << bars.back();
 }
 
+TEST(BookSettings, APictureBookHasTheFileOfItsFolder) {
+    Device device;
+    const std::string a = device.picture_book("comics/a", 2);
+    const std::string b = device.picture_book("comics/b", 2);
+    auto settings_file = [&](const std::string &picture) {
+        EXPECT_EQ(device.run({"quit"}, picture).exit_status, 0);
+        auto files = lines_with(device.log(), "settings file = ");
+        return files.empty() ? std::string() : files.back();
+    };
+    const std::string a1 = settings_file(a + "/page01.jpg");
+    ASSERT_FALSE(a1.empty());
+    EXPECT_EQ(settings_file(a + "/page02.jpg"), a1) << "one folder, one book";
+    EXPECT_NE(settings_file(b + "/page01.jpg"), a1) << "another folder, another book";
+}
+
 TEST(BookSettings, ValuesOutsideTheirListsInAPerBookFileAreIgnored) {
     Device device;
     std::string book = three_page_cbz(device);

@@ -46,10 +46,11 @@ TEST_F(Chooser, WalksFromTheRootsIntoAFolderAndBack) {
     const std::vector<std::string> roots = {"OpenContents 2 1", "  1 0 0 \"Device memory\"",
                                             "  1 1 1 \"SD card\""};
     EXPECT_EQ(lists[0], roots);
-    // The listed folder by its device path, not by the host folder standing in for it.
+    // The listed folder by its device path, not by the host folder standing in for it. No save
+    // folder: it is made only when a page is copied.
     const std::vector<std::string> memory = {
-        "OpenContents 5 1", "  1 0 0 \"/mnt/ext1/\"", "  2 1 1 \"../\"",
-        "  2 2 2 \"comics/\"", "  2 3 3 \"lmq-saved-images/\"", "  2 4 4 \"system/\""};
+        "OpenContents 4 1", "  1 0 0 \"/mnt/ext1/\"", "  2 1 1 \"../\"",
+        "  2 2 2 \"comics/\"", "  2 3 3 \"system/\""};
     EXPECT_EQ(lists[1], memory);
     // Folders first, then archives (by content or ending) and pictures in natural order; the
     // epub and the text file are left out.

@@ -317,6 +317,14 @@ TEST_F(MenuCommands, RotateTurnsTheScreenAndShowsThePageInIt) {
     }
 }
 
+TEST_F(MenuCommands, TheSaveFolderIsMadeWhenAPageIsCopiedNotAtStart) {
+    const std::string folder = device.root + "/mnt/ext1/lmq-saved-images";
+    ASSERT_EQ(device.run({"press Next"}, book).exit_status, 0);
+    EXPECT_FALSE(file_exists(folder));
+    ASSERT_EQ(device.run({"press OK", "menu 1100"}, book).exit_status, 0);
+    EXPECT_TRUE(file_exists(folder + "/page01.jpg"));
+}
+
 TEST_F(MenuCommands, CopyToFolderNeverReplacesAnEarlierCopy) {
     ViewerRun run = device.run({"press OK", "menu 1100", "press OK", "menu 1100"}, book);
     ASSERT_EQ(run.exit_status, 0) << run.err;

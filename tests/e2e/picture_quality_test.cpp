@@ -4,6 +4,7 @@
 // the page gives, as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -85,11 +86,10 @@ TEST_F(PictureQuality, BothOffGiveExactlyTheStretchedPage) {
     setenv("LMQ_SCREEN", "600x800x8", 1);
     lmqdesk::reset_device();
     AdjustmentTable none;
-    ibitmap *decoded = load_image_file(none, page);
-    ASSERT_NE(decoded, nullptr);
+    DecodeResult decoded = load_picture_file(none, page);
+    ASSERT_EQ(decoded.status, DecodeStatus::ok);
     ClearScreen();
-    StretchBitmap(s.x, s.y, s.w, s.h, decoded, 0);
-    std::free(decoded);
+    StretchBitmap(s.x, s.y, s.w, s.h, decoded.bitmap.get(), 0);
     const lmqdesk::ScreenPixels want = lmqdesk::screen_pixels(false);
     unsetenv("LMQ_SCREEN");
     const Pgm got = read_pgm(shot);
@@ -120,6 +120,42 @@ TEST_F(PictureQuality, ByDefaultThePageIsDrawnFromItsScreenPictureInSixteenLevel
     EXPECT_EQ(off_level, 0);
     // The one-pixel stripes become an even grey in two neighbouring levels, not black and white.
     EXPECT_LE(hi - lo, 17);
+}
+
+// On a 16-level panel the gradient shows in bands of one level each, 30 pixels wide here,
+// unless it is dithered: then the eye's average over the fine pattern (8 x 8 means) changes
+// every few pixels.
+TEST_F(PictureQuality, OnASixteenLevelScreenTheDitheredGradientHasNoWideBands) {
+    device.env["LMQ_SCREEN"] = "600x800x4";
+    struct Case {
+        const char *config;
+        bool banded;
+    };
+    for (const Case c : {Case{"log_dir_idx=1\n", false}, Case{"log_dir_idx=1\ndithering=0\n", true}}) {
+        SCOPED_TRACE(c.config);
+        device.configure(c.config);
+        const std::string shot = device.root + "/g.pgm";
+        ViewerRun run = device.run({"shot " + shot}, page);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        const Stretch s = stretch_of(run);
+        const Pgm got = read_pgm(shot);
+        ASSERT_EQ(got.w, 600);
+        int widest = 0, width = 0, previous = -1;
+        const int y0 = s.y + 100; // inside the gradient (the page's upper half)
+        for (int x = s.x + 4; x + 8 <= s.x + s.w - 4; ++x) {
+            int sum = 0;
+            for (int dy = 0; dy < 8; ++dy)
+                for (int dx = 0; dx < 8; ++dx)
+                    sum += static_cast<unsigned char>(got.px[size_t(y0 + dy) * 600 + size_t(x + dx)]);
+            width = sum == previous ? width + 1 : 1;
+            widest = std::max(widest, width);
+            previous = sum;
+        }
+        if (c.banded)
+            EXPECT_GT(widest, 16);
+        else
+            EXPECT_LE(widest, 8);
+    }
 }
 
 TEST_F(PictureQuality, TheEditorSetsThemAndTheNextRunKeepsThem) {

@@ -105,6 +105,19 @@ TEST_F(Spine, ExitLeavesTheCoverAndRemovesTheDisplayConfiguration) {
     EXPECT_FALSE(lines_with(run.transcript, "SaveBitmap").empty());
 }
 
+TEST_F(Spine, ABookThatDidNotOpenLeavesTheLastCover) {
+    ASSERT_EQ(device.run({"quit"}, book).exit_status, 0);
+    const std::string cover_path = device.device_file("/mnt/ext1/system/logo/bookcover");
+    const std::string cover = read_file(cover_path);
+    ASSERT_FALSE(cover.empty());
+    const std::string broken = device.root + "/mnt/ext1/comics/broken.cbz";
+    write_file(broken, "not an archive");
+    ViewerRun run = device.run({}, broken);
+    EXPECT_FALSE(lines_with(run.transcript, "CloseApp").empty()) << run.transcript;
+    EXPECT_TRUE(lines_with(run.transcript, "SaveBitmap").empty()) << run.transcript;
+    EXPECT_EQ(read_file(cover_path), cover);
+}
+
 TEST_F(Spine, WithoutAPathTheChooserShowsAndTheCoverIsStillWritten) {
     // A display configuration left behind by a run that did not reach its exit.
     write_file(device.device_file("/tmp/dispcfg"), "brightness=2\n");

@@ -1,27 +1,31 @@
 // The BMP loader over small files built byte by byte: the header variants, every bit count,
 // bit fields, both run-length encodings, files cut short, and the files it must refuse.
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
-#include <cstdarg>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "image/decode_limits.h"
+#include "image/decoders.h"
 #include "image/ibitmap.h"
-#include "image/image_loader.h"
 #include "image_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-std::vector<std::string> g_messages;
-
-__attribute__((format(printf, 2, 0))) void capture_tiff_error(const char *, const char *format,
-                                                              va_list args) {
-    char text[512];
-    vsnprintf(text, sizeof text, format, args);
-    g_messages.push_back(text);
+// The loader's own messages logged since the last capture_log, without its tag (the shared
+// size refusal line is left out: the image buffer tests pin it down).
+std::vector<std::string> messages() {
+    std::vector<std::string> out;
+    std::istringstream lines(imgtest::log_text());
+    const std::string tag = "[read_bmp_file] ";
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, tag.size(), tag) == 0 &&
+            line.find(" pixels at depth ") == std::string::npos)
+            out.push_back(line.substr(tag.size()));
+    return out;
 }
 
 void put16(std::string &s, uint32_t v) {
@@ -102,21 +106,19 @@ std::string table_of(const std::vector<Rgb> &colours, int entry_size = 4) {
 class BmpLoader : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = lmqtest::make_temp_dir("bmp");
-        g_messages.clear();
-        previous_ = TIFFSetErrorHandler(capture_tiff_error);
+        imgtest::capture_log();
         set_max_depth(24);
     }
-    void TearDown() override { TIFFSetErrorHandler(previous_); }
+    void TearDown() override { set_max_depth(8); }
 
+    // The decoded buffer (the caller frees it), null when the loader fails; last_ keeps the
+    // status and reason.
     ibitmap *load(const std::string &content) {
-        std::string path = dir_ + "/page.bmp";
-        lmqtest::write_file(path, content);
-        return read_bmp_file(path.c_str());
+        last_ = decode_bmp({reinterpret_cast<const uint8_t *>(content.data()), content.size()});
+        return last_.bitmap.release();
     }
 
-    std::string dir_;
-    TIFFErrorHandler previous_ = nullptr;
+    DecodeResult last_;
 };
 
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
@@ -266,7 +268,7 @@ TEST_F(BmpLoader, DecodesEveryLayout) {
         EXPECT_EQ(bm->height, c.height);
         EXPECT_EQ(bm->depth, c.depth);
         EXPECT_EQ(pixels_of(bm), c.expected);
-        EXPECT_TRUE(g_messages.empty());
+        EXPECT_TRUE(messages().empty());
         free(bm);
     }
 }
@@ -336,14 +338,11 @@ TEST_F(BmpLoader, RefusesWhatItCannotDecode) {
     };
     for (const RefusedCase &c : cases) {
         SCOPED_TRACE(c.name);
-        g_messages.clear();
+        imgtest::capture_log();
         EXPECT_EQ(load(c.content), nullptr);
-        ASSERT_EQ(g_messages.size(), 1u);
-        EXPECT_EQ(g_messages[0], c.message);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0], c.message);
     }
-    g_messages.clear();
-    EXPECT_EQ(read_bmp_file((dir_ + "/missing.bmp").c_str()), nullptr);
-    EXPECT_EQ(g_messages, std::vector<std::string>{"Cannot open input file"});
 }
 
 // A file cut inside its rows keeps the rows it holds; the rest are white, the first row that
@@ -362,7 +361,7 @@ TEST_F(BmpLoader, FileCutShortKeepsItsRows) {
     };
     for (const Cut &c : cuts) {
         SCOPED_TRACE(c.name);
-        g_messages.clear();
+        imgtest::capture_log();
         Bmp b;
         b.height = c.top_down ? -3 : 3;
         std::string red = bytes({0, 0, 255, 0}), green = bytes({0, 255, 0, 0}),
@@ -371,8 +370,35 @@ TEST_F(BmpLoader, FileCutShortKeepsItsRows) {
         ibitmap *bm = load(b.file());
         ASSERT_NE(bm, nullptr);
         EXPECT_EQ(pixels_of(bm), c.expected);
-        EXPECT_EQ(g_messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
         free(bm);
+    }
+}
+
+// A few bytes declaring a large uncompressed picture are damaged before the page is
+// allocated, instead of costing the memory of the rows they lack.
+TEST_F(BmpLoader, FileFarTooShortForItsRowsIsDamagedBeforeAllocation) {
+    set_max_depth(8);
+    for (int side : {16000, 4000}) {
+        SCOPED_TRACE(side);
+        Bmp b = two_by_two_24(false);
+        b.width = b.height = side;
+        b.pixels += std::string(102 - 54 - b.pixels.size(), '\x7f'); // a 102-byte file
+        const std::string file = b.file();
+        ASSERT_EQ(file.size(), 102u);
+        imgtest::capture_log();
+        EXPECT_EQ(load(file), nullptr);
+        const uint64_t page = 8 + uint64_t(side) * uint64_t(side);
+        if (page > page_byte_limit()) {
+            EXPECT_EQ(last_.status, DecodeStatus::refused);
+            continue;
+        }
+        EXPECT_EQ(last_.status, DecodeStatus::damaged);
+        const std::string rows = std::to_string(uint64_t(side) * uint64_t(side) * 3);
+        const std::string want = std::to_string(side) + "x" + std::to_string(side) +
+                                 " pixels need " + rows + " bytes of rows; the file holds fewer";
+        EXPECT_EQ(messages(), std::vector<std::string>{want});
+        EXPECT_EQ(last_.reason, want);
     }
 }
 

@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "image/decoders.h"
 #include "image/ibitmap.h"
-#include "image/image_loader.h"
 #include "image_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -160,20 +161,22 @@ std::vector<Rgb> colours_of(const std::vector<uint8_t> &px, const std::vector<Rg
 
 class GifLoader : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = lmqtest::make_temp_dir("gif");
-        set_max_depth(24);
-    }
-    // Decodes the bytes; the standard error text is kept in err_.
+    void SetUp() override { set_max_depth(24); }
+    // Decodes the bytes (the caller frees the buffer); the loader's messages are kept in err_,
+    // a line each without the tag, and nothing may go to standard error.
     ibitmap *load(const std::string &content) {
-        std::string path = dir_ + "/page.gif";
-        lmqtest::write_file(path, content);
+        imgtest::capture_log();
         testing::internal::CaptureStderr();
-        ibitmap *bm = read_gif_file(path.c_str());
-        err_ = testing::internal::GetCapturedStderr();
-        return bm;
+        last_ = decode_gif({reinterpret_cast<const uint8_t *>(content.data()), content.size()});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        err_.clear();
+        std::istringstream lines(imgtest::log_text());
+        const std::string tag = "[read_gif_file] ";
+        for (std::string line; std::getline(lines, line);)
+            if (line.compare(0, tag.size(), tag) == 0) err_ += line.substr(tag.size()) + "\n";
+        return last_.bitmap.release();
     }
-    std::string dir_;
+    DecodeResult last_;
     std::string err_;
 };
 
@@ -410,19 +413,14 @@ TEST_F(GifLoader, BrokenFiles) {
         EXPECT_EQ(err_, c.err);
         if (!c.decodes) {
             EXPECT_EQ(bm, nullptr);
+            EXPECT_EQ(last_.status, DecodeStatus::damaged);
+            EXPECT_FALSE(last_.reason.empty());
             continue;
         }
         ASSERT_NE(bm, nullptr);
         EXPECT_EQ(pixels_of(bm), c.expected);
         free(bm);
     }
-}
-
-TEST_F(GifLoader, MissingFileReportsTheSystemError) {
-    const std::string path = dir_ + "/missing.gif";
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(read_gif_file(path.c_str()), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": No such file or directory\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/decode_limits.h"
 #include "image/ibitmap.h"
 #include "image_fixtures.h"
 
@@ -65,9 +66,35 @@ TEST(IbitmapTest, SizesTheHeaderOrTheMemoryLimitCannotHoldAreRefused) {
     EXPECT_TRUE(ibitmap_size_ok(65532, 1, 8));
     EXPECT_TRUE(ibitmap_size_ok(65535, 1, 4));
     EXPECT_TRUE(ibitmap_size_ok(1, 65535, 24));
-    // The memory limit: 16384 rows of 16384 bytes fill 256 MiB exactly with the header over it.
-    EXPECT_FALSE(ibitmap_size_ok(16384, 16384, 8));
-    EXPECT_TRUE(ibitmap_size_ok(16384, 16383, 8));
+    // The page limit: rows of 16384 bytes, as many as fit with the header, and one more.
+    const int rows = int((page_byte_limit() - 8) / 16384);
+    EXPECT_TRUE(ibitmap_size_ok(16384, rows, 8));
+    EXPECT_FALSE(ibitmap_size_ok(16384, rows + 1, 8));
+    EXPECT_STREQ(ibitmap_size_problem(16384, rows + 1, 8), "over the memory limit");
+}
+
+// The page limit follows the machine's memory: a tenth of it, never below the floor a page of
+// a small reader needs nor above the input ceiling.
+TEST(IbitmapTest, PageLimitFollowsTheMachinesMemory) {
+    constexpr uint64_t MiB = uint64_t{1} << 20;
+    struct Case {
+        uint64_t physical, limit;
+    };
+    const Case cases[] = {
+        {0, kMinPageBytes},                   // the system does not say
+        {128 * MiB, kMinPageBytes},           // below the floor
+        {256 * MiB, 256 * MiB / 10},          // the smallest reader: 25.6 MB pages
+        {1024 * MiB, 1024 * MiB / 10},        // the largest
+        {uint64_t(24) << 30, kMaxImageBytes}, // a desktop: the ceiling
+        {UINT64_MAX, kMaxImageBytes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.physical);
+        EXPECT_EQ(page_limit_for_memory(c.physical), c.limit);
+    }
+    const uint64_t limit = page_byte_limit();
+    EXPECT_GE(limit, kMinPageBytes);
+    EXPECT_LE(limit, kMaxImageBytes);
 }
 
 TEST(IbitmapTest, GreyOfAColour) {

@@ -1,13 +1,15 @@
 // Writers of the picture fixtures the image tests decode (see image_fixtures.h).
 #include "image_fixtures.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include <tiffio.h>
 
-#include "platform/log.h"
 #include "image/ibitmap.h"
+#include "platform/log.h"
 #include "tests/support/test_support.h"
 
 namespace imgtest {
@@ -23,7 +25,14 @@ void write_tiff(const std::string &path, const TiffFixture &fx) {
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
     TIFFSetField(tif, TIFFTAG_COMPRESSION,
                  uint16_t(fx.deflate ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(fx.height));
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(fx.orientation));
+    if (fx.tile > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(fx.tile));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(fx.tile));
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
+                     uint32_t(fx.rows_per_strip > 0 ? fx.rows_per_strip : fx.height));
+    }
     if (fx.extra_samples > 0) {
         std::vector<uint16_t> kinds(size_t(fx.extra_samples), EXTRASAMPLE_UNASSALPHA);
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(fx.extra_samples), kinds.data());
@@ -38,9 +47,26 @@ void write_tiff(const std::string &path, const TiffFixture &fx) {
         TIFFClose(tif);
         throw std::runtime_error("tiff fixture rows have the wrong size");
     }
-    for (int y = 0; y < fx.height; ++y)
-        TIFFWriteScanline(tif, const_cast<unsigned char *>(fx.rows.data() + size_t(y) * line),
-                          uint32_t(y), 0);
+    if (fx.tile > 0) {
+        // Whole bytes per pixel only: each tile row is a slice of a picture row.
+        const size_t pixel = size_t(fx.samples) * size_t(fx.bits) / 8;
+        Bytes tile(size_t(TIFFTileSize(tif)), 0);
+        for (int ty = 0; ty < fx.height; ty += fx.tile)
+            for (int tx = 0; tx < fx.width; tx += fx.tile) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (int y = ty; y < ty + fx.tile && y < fx.height; ++y) {
+                    const int n = std::min(fx.tile, fx.width - tx);
+                    std::memcpy(tile.data() + size_t(y - ty) * size_t(fx.tile) * pixel,
+                                fx.rows.data() + size_t(y) * size_t(line) + size_t(tx) * pixel,
+                                size_t(n) * pixel);
+                }
+                TIFFWriteTile(tif, tile.data(), uint32_t(tx), uint32_t(ty), 0, 0);
+            }
+    } else {
+        for (int y = 0; y < fx.height; ++y)
+            TIFFWriteScanline(tif, const_cast<unsigned char *>(fx.rows.data() + size_t(y) * line),
+                              uint32_t(y), 0);
+    }
     TIFFClose(tif);
 }
 
@@ -84,6 +110,16 @@ std::vector<Rgb> pixels_of(const ibitmap *bm) {
             out.push_back(c);
         }
     return out;
+}
+
+Bytes file_bytes(const std::string &path) {
+    const std::string s = lmqtest::read_file(path);
+    return Bytes(s.begin(), s.end());
+}
+
+DecodeResult decode_file(Decoder decoder, const std::string &path) {
+    const Bytes bytes = file_bytes(path);
+    return decoder({bytes.data(), bytes.size()});
 }
 
 std::string temp_path(const std::string &name) {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "image/image_loader.h"
 #include "platform/inkview.h"
 #include "tests/support/picture_files.h"
 
@@ -28,6 +30,9 @@ struct TiffFixture {
     int photometric = 1;   // 0 min-is-white, 1 min-is-black, 2 rgb, 3 palette
     int extra_samples = 0; // trailing samples that are alpha (unassociated)
     bool deflate = false;
+    int orientation = 1;            // 1 top-left ... 8 left-bottom
+    int rows_per_strip = 0;         // 0: one strip
+    int tile = 0;                   // tile side (a multiple of 16); 0: strips
     Bytes rows;                     // packed rows (16-bit samples in the machine's order)
     std::vector<uint16_t> colormap; // 3 x 2^bits entries for palette pictures
 };
@@ -55,10 +60,18 @@ inline unsigned char at(const ibitmap *bm, int x, int y) {
 
 std::string temp_path(const std::string &name);
 
-// A decoded bitmap, freed when the test's scope ends.
+// The bytes of a file.
+Bytes file_bytes(const std::string &path);
+
+// The picture file at path, read into memory and decoded by one of the decoders.
+using Decoder = DecodeResult (*)(std::span<const uint8_t>);
+DecodeResult decode_file(Decoder decoder, const std::string &path);
+
+// A decode's result; bm is its bitmap (null unless the status is ok), freed with it.
 struct Decoded {
-    ibitmap *bm = nullptr;
-    ~Decoded() { std::free(bm); }
+    explicit Decoded(DecodeResult r) : result(std::move(r)), bm(result.bitmap.get()) {}
+    DecodeResult result;
+    ibitmap *bm;
 };
 
 // A pixel as the accessors read it back.

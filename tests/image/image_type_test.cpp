@@ -21,7 +21,8 @@ TEST(ImageTypeTest, PictureExtensions) {
         {"PAGE01.JPG", true}, {"a.Tiff", true},  {"x.jpeg", true},  {"photo.jpeg.txt", false},
         {"readme", false},    {"xgif", true},    {"gif", true},     {"if", false},
         {"c.BmP", true},      {"d.png", true},   {"e.tif", true},   {"", false},
-        {"f.jpe", false},     {"g.webp", false}, {"h.PNG ", false},
+        {"f.jpe", false},     {"g.webp", true},  {"h.PNG ", false}, {"i.AVIF", true},
+        {"j.heic", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(has_image_extension(c.name), c.picture) << c.name;
@@ -60,7 +61,7 @@ TEST(ImageTypeTest, Signatures) {
     for (const Case &c : cases) {
         std::string header = c.bytes;
         header.resize(8, '\0');
-        EXPECT_EQ(detect_image_type(reinterpret_cast<const unsigned char *>(header.data())), c.type)
+        EXPECT_EQ(detect_image_type(reinterpret_cast<const unsigned char *>(header.data()), header.size()), c.type)
             << testing::PrintToString(c.bytes);
     }
     // Only as many bytes as given are compared: a 3-byte JPEG start is enough, 2 are not.

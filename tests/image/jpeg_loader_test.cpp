@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "image/decoders.h"
 #include "image/ibitmap.h"
-#include "image/image_loader.h"
 #include "image_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -39,7 +39,7 @@ TEST(JpegLoaderTest, DepthByComponentsAndMaximum) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << *c.path << " max " << c.max);
         MaxDepth hold(c.max);
-        Decoded d{read_jpeg_file(c.path->c_str())};
+        Decoded d{imgtest::decode_file(decode_jpeg, *c.path)};
         ASSERT_NE(d.bm, nullptr);
         EXPECT_EQ(d.bm->depth, c.depth);
         EXPECT_EQ(d.bm->width, 16);
@@ -60,7 +60,7 @@ TEST(JpegLoaderTest, DepthByComponentsAndMaximum) {
 TEST(JpegLoaderTest, ColourOrderAtDepth24) {
     MaxDepth hold(24);
     std::string path = solid_rgb_jpeg("teal.jpg", 20, 120, 220);
-    Decoded d{read_jpeg_file(path.c_str())};
+    Decoded d{imgtest::decode_file(decode_jpeg, path)};
     ASSERT_NE(d.bm, nullptr);
     ASSERT_EQ(d.bm->depth, 24);
     EXPECT_NEAR(at(d.bm, 0, 5), 220, 3); // blue first
@@ -91,7 +91,7 @@ TEST(JpegLoaderTest, FourComponentPicturesAreConverted) {
             SCOPED_TRACE(testing::Message() << c.name << " max " << max);
             std::string path = imgtest::temp_path(c.name);
             imgtest::write_jpeg_cmyk(path, 16, 16, c.stored, c.adobe, c.ycck);
-            Decoded d{read_jpeg_file(path.c_str())};
+            Decoded d{imgtest::decode_file(decode_jpeg, path)};
             ASSERT_NE(d.bm, nullptr);
             EXPECT_EQ(d.bm->depth, max == 24 ? 24 : 8);
             int r, g, b;
@@ -107,7 +107,7 @@ TEST(JpegLoaderTest, FourComponentPicturesAreConverted) {
     }
 }
 
-TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
+TEST(JpegLoaderTest, DamagedAndOversizedFilesAreDamagedOrRefused) {
     std::string good = imgtest::temp_path("good.jpg");
     lmqtest::write_jpeg_grey(good, 32, 32, lmqtest::solid_grey(32, 32, 50));
     const std::string bytes = lmqtest::read_file(good);
@@ -149,13 +149,18 @@ TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
         {"huge.jpg", huge, "60000x60000 pixels at depth 8 is over the memory limit", 8},
         {"prog.jpg", progressive, "Backing store not supported", 8},
     };
+    const std::string refusals[] = {"huge.jpg", "prog.jpg"};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MaxDepth hold(c.max);
         imgtest::capture_log();
         std::string path = imgtest::temp_path(c.name);
         lmqtest::write_file(path, c.content);
-        EXPECT_EQ(read_jpeg_file(path.c_str()), nullptr);
+        DecodeResult r = imgtest::decode_file(decode_jpeg, path);
+        EXPECT_EQ(r.bitmap, nullptr);
+        const bool refusal = c.name == refusals[0] || c.name == refusals[1];
+        EXPECT_EQ(r.status, refusal ? DecodeStatus::refused : DecodeStatus::damaged);
+        EXPECT_FALSE(r.reason.empty());
         EXPECT_NE(imgtest::log_text().find(c.line), std::string::npos) << imgtest::log_text();
     }
     // A wide colour picture fits as grey but its colour rows would not fit the header.
@@ -164,21 +169,16 @@ TEST(JpegLoaderTest, DamagedAndOversizedFilesGiveNull) {
     lmqtest::write_jpeg_rgb(wide, 22000, 2, px);
     {
         MaxDepth hold(8);
-        Decoded d{read_jpeg_file(wide.c_str())};
+        Decoded d{imgtest::decode_file(decode_jpeg, wide)};
         ASSERT_NE(d.bm, nullptr);
         EXPECT_EQ(d.bm->depth, 8);
     }
     MaxDepth hold(24);
     imgtest::capture_log();
-    EXPECT_EQ(read_jpeg_file(wide.c_str()), nullptr);
+    EXPECT_EQ(imgtest::decode_file(decode_jpeg, wide).bitmap, nullptr);
     EXPECT_NE(imgtest::log_text().find("22000x2 pixels at depth 24 is too large for the image "
                                        "header"),
               std::string::npos);
-
-    imgtest::capture_log();
-    std::string missing = imgtest::temp_path("missing.jpg");
-    EXPECT_EQ(read_jpeg_file(missing.c_str()), nullptr);
-    EXPECT_EQ(imgtest::log_text(), "[read_jpeg_file] Error opening file: " + missing + "\n");
 }
 
 TEST(JpegLoaderTest, TruncatedDataIsDecodedWithALoggedWarning) {
@@ -191,7 +191,7 @@ TEST(JpegLoaderTest, TruncatedDataIsDecodedWithALoggedWarning) {
     std::string bytes = lmqtest::read_file(path);
     lmqtest::write_file(path, bytes.substr(0, bytes.size() / 2));
     imgtest::capture_log();
-    Decoded d{read_jpeg_file(path.c_str())};
+    Decoded d{imgtest::decode_file(decode_jpeg, path)};
     ASSERT_NE(d.bm, nullptr);
     EXPECT_NE(imgtest::log_text().find("Premature end of JPEG file"), std::string::npos);
 }

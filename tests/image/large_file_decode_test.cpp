@@ -1,6 +1,7 @@
-// Pictures much larger than the decoders' read buffer: the PNG and JPEG loaders give exactly
-// the pixels of a plain decode of the same file from memory by the library itself, so reading
-// through the buffer neither drops, repeats nor reorders a piece of the file.
+// Pictures much larger than the pieces the decoding libraries ask for: the PNG and JPEG loaders
+// give exactly the pixels of a plain decode of the same bytes by the library itself, so feeding
+// them from memory neither drops, repeats nor reorders a piece of the file; and a picture file
+// is read into memory in one piece.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,10 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "image/adjustments.h"
+#include "image/decoders.h"
 #include "image/ibitmap.h"
 #include "image/image_loader.h"
-#include "image/picture_file.h"
 #include "image_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -21,6 +23,9 @@ namespace {
 
 using imgtest::Bytes;
 using imgtest::Decoded;
+
+// Many times the 4 KB pieces libjpeg's and libpng's sources ask for.
+constexpr size_t kLargeFileBytes = 128 * 1024;
 
 // Rows of grey noise with some smooth areas: hardly compressible, so the file is large.
 Bytes noisy_grey(int w, int h) {
@@ -35,10 +40,7 @@ Bytes noisy_grey(int w, int h) {
     return px;
 }
 
-Bytes file_bytes(const std::string &path) {
-    std::string s = lmqtest::read_file(path);
-    return Bytes(s.begin(), s.end());
-}
+using imgtest::file_bytes;
 
 // The rows of a bitmap without their padding.
 Bytes rows_of(const ibitmap *bm) {
@@ -88,9 +90,9 @@ TEST(LargeFileDecodeTest, PngAndJpegEqualAPlainDecode) {
         const std::string png_path = imgtest::temp_path("large.png");
         lmqtest::write_png(png_path, png);
         if (c.w > 100) {
-            EXPECT_GT(file_bytes(png_path).size(), 2 * kPictureReadBufferBytes);
+            EXPECT_GT(file_bytes(png_path).size(), kLargeFileBytes);
         }
-        Decoded from_png{read_png_file(png_path.c_str())};
+        Decoded from_png{imgtest::decode_file(decode_png, png_path)};
         ASSERT_NE(from_png.bm, nullptr);
         EXPECT_TRUE(rows_of(from_png.bm) == px) << "PNG " << c.w << "x" << c.h;
 
@@ -103,9 +105,9 @@ TEST(LargeFileDecodeTest, PngAndJpegEqualAPlainDecode) {
         lmqtest::write_jpeg(jpeg_path, jpeg);
         const Bytes file = file_bytes(jpeg_path);
         if (c.w > 100) {
-            EXPECT_GT(file.size(), 2 * kPictureReadBufferBytes);
+            EXPECT_GT(file.size(), kLargeFileBytes);
         }
-        Decoded from_jpeg{read_jpeg_file(jpeg_path.c_str())};
+        Decoded from_jpeg{imgtest::decode_file(decode_jpeg, jpeg_path)};
         ASSERT_NE(from_jpeg.bm, nullptr);
         EXPECT_TRUE(rows_of(from_jpeg.bm) == plain_jpeg_decode(file))
             << "JPEG " << c.w << "x" << c.h;
@@ -126,9 +128,9 @@ long long read_calls() {
     return calls;
 }
 
-// A file of many buffers' worth is read in about one call per buffer, not one per piece the
-// decoding library asks for (4 KB for libjpeg's stdio source).
-TEST(LargeFileDecodeTest, PicturesAreReadInBufferSizedCalls) {
+// A picture file is read in one piece, not in one call per piece the decoding library asks
+// for (4 KB for libjpeg's and libpng's sources).
+TEST(LargeFileDecodeTest, PictureFilesAreReadInOnePiece) {
     if (read_calls() < 0) GTEST_SKIP() << "no /proc/self/io here";
     const Bytes px = noisy_grey(1601, 333);
     lmqtest::PngFixture png;
@@ -143,16 +145,17 @@ TEST(LargeFileDecodeTest, PicturesAreReadInBufferSizedCalls) {
     const std::string jpeg_path = imgtest::temp_path("calls.jpg");
     lmqtest::write_png(png_path, png);
     lmqtest::write_jpeg(jpeg_path, jpeg);
+    AdjustmentTable neutral;
+    build_adjustment_table(neutral, 0, 0, 1.0);
     for (const std::string &path : {png_path, jpeg_path}) {
         const size_t size = file_bytes(path).size();
-        ASSERT_GT(size, 4 * kPictureReadBufferBytes) << path;
+        ASSERT_GT(size, kLargeFileBytes) << path;
         const long long before = read_calls();
-        Decoded decoded{path == png_path ? read_png_file(path.c_str()) : read_jpeg_file(path.c_str())};
+        Decoded decoded{load_picture_file(neutral, path)};
         const long long calls = read_calls() - before;
         ASSERT_NE(decoded.bm, nullptr) << path;
-        // The buffers' worth, the end of the file, and a few the C library makes itself.
-        EXPECT_LE(calls, static_cast<long long>(size / kPictureReadBufferBytes) + 4)
-            << path << ": " << size << " bytes in " << calls << " reads";
+        // One for the file; the rest are the measurement's own reads of /proc/self/io.
+        EXPECT_LE(calls, 4) << path << ": " << size << " bytes in " << calls << " reads";
     }
 }
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "image/decoders.h"
 #include "image/ibitmap.h"
-#include "image/image_loader.h"
 #include "image_fixtures.h"
+#include "platform/log.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -20,10 +20,10 @@ using imgtest::Decoded;
 using imgtest::MaxDepth;
 using imgtest::PngFixture;
 
-ibitmap *decode(const std::string &name, const PngFixture &fx) {
+DecodeResult decode(const std::string &name, const PngFixture &fx) {
     std::string path = imgtest::temp_path(name);
     imgtest::write_png(path, fx);
-    return read_png_file(path.c_str());
+    return imgtest::decode_file(decode_png, path);
 }
 
 // All bytes of the picture rows (no padding) as one vector.
@@ -227,8 +227,10 @@ TEST(PngLoaderTest, SizesTheBufferCannotHoldAreRefusedBeforeDecoding) {
         MaxDepth hold(c.max);
         std::string path = imgtest::temp_path("huge.png");
         lmqtest::write_file(path, header_only_png(c.width, c.height, c.bit_depth, c.colour_type));
-        EXPECT_EQ(read_png_file(path.c_str()), nullptr);
-        EXPECT_NE(imgtest::log_text().find(std::string("[read_png_file] File ") + path + ": " +
+        DecodeResult r = imgtest::decode_file(decode_png, path);
+        EXPECT_EQ(r.bitmap, nullptr);
+        EXPECT_EQ(r.status, DecodeStatus::refused);
+        EXPECT_NE(imgtest::log_text().find(std::string("[read_png_file] ") +
                                            std::to_string(c.width) + "x" +
                                            std::to_string(c.height)),
                   std::string::npos);
@@ -246,7 +248,7 @@ TEST(PngLoaderTest, SizesTheBufferCannotHoldAreRefusedBeforeDecoding) {
     EXPECT_EQ(d.bm->scanline, 30000);
 }
 
-TEST(PngLoaderTest, FailuresAreLoggedAndGiveNull) {
+TEST(PngLoaderTest, FailuresAreLoggedAndDamaged) {
     PngFixture noise;
     noise.width = 64;
     noise.height = 64;
@@ -271,6 +273,8 @@ TEST(PngLoaderTest, FailuresAreLoggedAndGiveNull) {
     };
     const Case cases[] = {
         {"corrupt.png", corrupt, "[read_png_file] Error during read_image"},
+        // The library's own message comes first, in the same log.
+        {"corrupt.png", corrupt, "[read_png_file] libpng error: "},
         {"truncated.png", bytes.substr(0, idat + 100), "[read_png_file] Error during read_image"},
         {"badheader.png", bad_header, "[read_png_file] Error during init_io"},
         {"notpng.png", "\x89PNG\r\n\x1A", "is not recognized as a PNG file"},
@@ -281,14 +285,12 @@ TEST(PngLoaderTest, FailuresAreLoggedAndGiveNull) {
         imgtest::capture_log();
         std::string path = imgtest::temp_path(c.name);
         lmqtest::write_file(path, c.content);
-        EXPECT_EQ(read_png_file(path.c_str()), nullptr);
+        DecodeResult r = imgtest::decode_file(decode_png, path);
+        EXPECT_EQ(r.bitmap, nullptr);
+        EXPECT_EQ(r.status, DecodeStatus::damaged);
+        EXPECT_FALSE(r.reason.empty());
         EXPECT_NE(imgtest::log_text().find(c.line), std::string::npos) << imgtest::log_text();
     }
-    imgtest::capture_log();
-    std::string missing = imgtest::temp_path("missing.png");
-    EXPECT_EQ(read_png_file(missing.c_str()), nullptr);
-    EXPECT_EQ(imgtest::log_text(),
-              "[read_png_file] File " + missing + " could not be opened for reading\n");
 }
 
 } // namespace

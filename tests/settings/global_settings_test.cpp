@@ -71,7 +71,8 @@ TEST_F(GlobalSettings, EveryRowReachesItsField) {
     EXPECT_TRUE(s.unpack_in_tmp);
     EXPECT_TRUE(s.check_rar_images);
     EXPECT_EQ(s.save_dir, device_path("/mnt/ext1/saved pages"));
-    EXPECT_TRUE(lmqtest::file_exists(device_path("/mnt/ext1/saved pages")));
+    // Named only: the folder is made when a page is first copied.
+    EXPECT_FALSE(lmqtest::file_exists(device_path("/mnt/ext1/saved pages")));
     EXPECT_DOUBLE_EQ(s.step, 0.4);
     EXPECT_FALSE(s.do_reset_last_page);
     EXPECT_FALSE(s.do_start_next_archive);

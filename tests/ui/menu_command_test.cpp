@@ -173,6 +173,17 @@ TEST_F(MenuCommand, CopyToFolderReportsTheNameWritten) {
     mark();
     menu_command(1100);
     EXPECT_EQ(count_since_mark("Message"), 0);
+
+    // The folder is made at the first copy; one that cannot be made takes no copy.
+    g_settings.save_dir = save + "/new/deeper";
+    mark();
+    menu_command(1100);
+    EXPECT_TRUE(lmqtest::file_exists(save + "/new/deeper/001.png"));
+    lmqtest::write_file(save + "/blocker", "a file, not a folder");
+    g_settings.save_dir = save + "/blocker/images";
+    mark();
+    menu_command(1100);
+    EXPECT_EQ(count_since_mark("Message"), 0);
 }
 
 TEST_F(MenuCommand, DialogsAndExit) {

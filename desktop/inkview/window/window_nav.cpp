@@ -263,11 +263,7 @@ void config_change(Window &w, int delta) {
 }
 
 bool config_key(Window &w, NavKey k) {
-    // The first key only shows the highlight on the first item; Back closes at once.
-    if (w.cursor < 0 && k != NavKey::back && k != NavKey::erase) {
-        config_cursor(w);
-        return true;
-    }
+    config_cursor(w);
     const ConfigEntry *e = config_item(w);
     if (w.editing) {
         switch (k) {
@@ -312,6 +308,24 @@ bool config_key(Window &w, NavKey k) {
     return true;
 }
 
+// The keyboard: a selected prefill is replaced by what is typed; a key that edits (Backspace,
+// the arrows) keeps it and works on it.
+bool keyboard_key(Window &w, NavKey k) {
+    switch (k) {
+    case NavKey::ok: {
+        std::string typed = w.text; // the window and its text go before the handler runs
+        answer_text(typed, nullptr);
+        return true;
+    }
+    case NavKey::back: answer_cancel(nullptr); return true;
+    case NavKey::erase:
+        w.text_selected = false;
+        erase_last_char(w.text);
+        return true;
+    default: w.text_selected = false; return true;
+    }
+}
+
 bool list_click(Window &w, int x, int y, bool (*key)(Window &, NavKey)) {
     WindowHit hit = hit_window(w, x, y);
     if (hit.item < 0) return true;
@@ -347,6 +361,11 @@ void erase_last_char(std::string &value) {
     }
 }
 
+void focus_opened_window() {
+    Window *w = top_modal_window();
+    if (w && w->kind == WindowKind::config_editor) config_cursor(*w);
+}
+
 bool window_takes_text() {
     const Window *w = top_modal_window();
     if (!w) return false;
@@ -360,14 +379,7 @@ bool window_key(NavKey key) {
     switch (w->kind) {
     case WindowKind::menu: return menu_key(*w, key);
     case WindowKind::dialog: return dialog_key(*w, key);
-    case WindowKind::keyboard:
-        if (key == NavKey::ok) {
-            std::string typed = w->text; // the window and its text go before the handler runs
-            answer_text(typed, nullptr);
-        }
-        else if (key == NavKey::back) answer_cancel(nullptr);
-        else if (key == NavKey::erase) erase_last_char(w->text);
-        return true;
+    case WindowKind::keyboard: return keyboard_key(*w, key);
     case WindowKind::page_selector: return page_key(*w, key);
     case WindowKind::contents: return contents_key(*w, key);
     case WindowKind::config_editor: return config_key(*w, key);
@@ -379,6 +391,8 @@ bool window_text(const std::string &utf8) {
     Window *w = top_modal_window();
     if (!w) return false;
     if (w->kind == WindowKind::keyboard) {
+        if (w->text_selected) w->text.clear();
+        w->text_selected = false;
         append_bounded(w->text, utf8, w->maxlen > 0 ? static_cast<size_t>(w->maxlen) - 1 : 0);
         return true;
     }

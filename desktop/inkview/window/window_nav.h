@@ -20,6 +20,10 @@ bool window_click(int x, int y);
 // editor item being edited. Letter keys are text then, not commands of the front end.
 bool window_takes_text();
 
+// Gives a window that was just opened its highlight: the configuration editor opens on its
+// first item. Called by the front end before it shows a frame.
+void focus_opened_window();
+
 // Appends text to a value that may hold at most max_bytes bytes, whole characters only.
 void append_bounded(std::string &value, const std::string &utf8, size_t max_bytes);
 // Removes the last character (UTF-8).

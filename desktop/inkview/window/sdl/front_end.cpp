@@ -17,6 +17,7 @@
 #include "desktop/inkview/events.h"
 #include "desktop/inkview/touch.h"
 #include "desktop/inkview/transcript.h"
+#include "desktop/inkview/window/diagnostics.h"
 #include "desktop/inkview/window/help_overlay.h"
 #include "desktop/inkview/window/key_hold.h"
 #include "desktop/inkview/window/mouse_fingers.h"
@@ -300,6 +301,7 @@ Uint32 wait_time(const FrontEnd &fe) {
 void show(FrontEnd &fe) {
     if (!fe.dirty) return;
     fe.dirty = false;
+    focus_opened_window();
     Composite comp;
     compose_screen(comp, true);
     if (fe.help) draw_help_overlay(comp.canvas);
@@ -333,7 +335,7 @@ static bool run_in_window() {
     }
     FrontEnd fe;
     const icanvas &c = device().canvas;
-    std::string title = "lumaquire - " + env().device_model;
+    std::string title = "lumaquire - " + env().device_model + " - F1: keys";
     std::string why;
     if (!open_presenter(fe.presenter, c.width, c.height, title.c_str(), &why)) {
         std::fprintf(stderr, "lumaquire desktop: cannot open a window: %s\n", why.c_str());
@@ -341,6 +343,7 @@ static bool run_in_window() {
         return false;
     }
     SDL_StartTextInput();
+    send_diagnostics_to_log();
     fe.full_updates_seen = device().full_updates;
     g_front_end = &fe;
     loop().show_now = show_hourglass_now;
@@ -369,6 +372,7 @@ static bool run_in_window() {
     std::fflush(stdout);
     std::fflush(stderr);
     if (!loop().open_book.empty()) {
+        restore_terminal_stderr();
         restart_viewer(loop().open_book);
         std::exit(1);
     }

@@ -1,0 +1,218 @@
+// Every entry a request decodes is held to the decoder memory limit: a RAR entry's dictionary,
+// the dictionaries of the entries a solid RAR archive decodes on the way to the wanted one, a
+// 7z entry's dictionary. The books are small; their headers ask for a gigabyte or more. Each
+// request runs in a child whose address space has only a few hundred megabytes of room left,
+// so that a decoder that set the memory aside would fail there instead of passing by luck.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "archive/archive_handler.h"
+#include "archive/sevenzip/lib7zip.h"
+#include "tests/archive/archive_fixtures.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr uint64_t kRoomBytes = uint64_t{512} << 20;
+
+// The process's address space now, in bytes (from /proc/self/status).
+uint64_t address_space_bytes() {
+    const std::string status = lmqtest::read_file("/proc/self/status");
+    const size_t at = status.find("VmSize:");
+    if (at == std::string::npos) return 0;
+    return std::strtoull(status.c_str() + at + 7, nullptr, 10) * 1024;
+}
+
+// Runs body in a child with kRoomBytes of address space beyond what it has at the fork; the
+// child's exit status, or -1 when it did not exit normally.
+int run_with_little_room(const std::function<int()> &body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit = {address_space_bytes() + kRoomBytes, address_space_bytes() + kRoomBytes};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In the child: 0 when the entry listed under name is refused, else 1 + its status.
+int refused_code(ArchiveFormat format, const std::string &book, const std::string &name) {
+    auto reader = make_archive_handler(format);
+    OpenResult opened = reader->open(book);
+    if (opened.status != ReadStatus::ok) return 20;
+    for (const ArchiveEntry &e : opened.entries)
+        if (e.name == name) {
+            const ReadStatus status = reader->extract(e).status;
+            return status == ReadStatus::refused ? 0 : 1 + static_cast<int>(status);
+        }
+    return 21;
+}
+
+uint64_t read_vint(const std::string &b, size_t &at) {
+    uint64_t v = 0;
+    for (unsigned shift = 0; at < b.size(); shift += 7) {
+        const unsigned char c = static_cast<unsigned char>(b[at++]);
+        v |= uint64_t{c & 0x7Fu} << shift;
+        if (!(c & 0x80)) break;
+    }
+    return v;
+}
+
+uint32_t crc32_of(const std::string &data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put_le32(std::string &bytes, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k));
+}
+
+// Sets the dictionary of the RAR5 file header of entry `name` to 128 KiB << exponent, with the
+// header's CRC made right again.
+void set_rar_dictionary(std::string &book, const std::string &name, unsigned exponent) {
+    size_t at = 8; // the signature
+    while (at + 4 < book.size()) {
+        const size_t crc_at = at;
+        size_t p = at + 4;
+        const size_t size_at = p;
+        const uint64_t header_size = read_vint(book, p);
+        const size_t body = p, end = p + header_size;
+        ASSERT_LE(end, book.size());
+        const uint64_t type = read_vint(book, p);
+        const uint64_t flags = read_vint(book, p);
+        if (flags & 1) read_vint(book, p);
+        const uint64_t data_size = (flags & 2) ? read_vint(book, p) : 0;
+        if (type == 2) {
+            const uint64_t file_flags = read_vint(book, p);
+            read_vint(book, p); // unpacked size
+            read_vint(book, p); // attributes
+            if (file_flags & 2) p += 4;
+            if (file_flags & 4) p += 4;
+            const size_t info_at = p;
+            const uint64_t info = read_vint(book, p);
+            const size_t info_len = p - info_at;
+            read_vint(book, p); // host system
+            const uint64_t name_len = read_vint(book, p);
+            if (book.compare(p, name_len, name) == 0) {
+                ASSERT_EQ(info_len, 2u) << "a compressed entry's information takes two bytes";
+                const uint64_t changed = (info & ~(uint64_t{0xF} << 10)) | (uint64_t{exponent} << 10);
+                book[info_at] = static_cast<char>(0x80 | (changed & 0x7F));
+                book[info_at + 1] = static_cast<char>((changed >> 7) & 0x7F);
+                put_le32(book, crc_at, crc32_of(book.substr(size_at, end - size_at)));
+                return;
+            }
+        }
+        (void)body;
+        at = end + data_size;
+    }
+    FAIL() << "no header for " << name;
+}
+
+std::string text_page(int n) {
+    std::string tail;
+    for (int i = 0; tail.size() < 40000; ++i)
+        tail += "page " + std::to_string(n) + " row " + std::to_string(i * 7919 % 10007) + "\n";
+    return archtest::jpeg_bytes(tail);
+}
+
+TEST(DecoderMemory, RarEntriesOverTheLimitAreRefusedAlsoOnTheWayInASolidArchive) {
+    archtest::prepare_process();
+    const std::string dir = lmqtest::make_temp_dir("lmq-rar-dict");
+    const std::vector<archtest::Entry> pages = {
+        {"01.jpg", text_page(1)}, {"02.jpg", text_page(2)}, {"03.jpg", text_page(3)}};
+    for (bool solid : {true, false}) {
+        SCOPED_TRACE(solid ? "solid" : "not solid");
+        // No quick-open copy of the headers: the patched header is the only one.
+        std::vector<std::string> options = {"-m1", "-md128k", "-ma5", "-qo-"};
+        if (solid) options.push_back("-s");
+        const std::string path = archtest::pack_rar(dir, pages, options);
+        std::string book = lmqtest::read_file(path);
+        set_rar_dictionary(book, "02.jpg", 13); // 1 GiB
+        lmqtest::write_file(path, book);
+
+        // The entry itself; and in a solid archive the one behind it, which decoding it
+        // would reach only through it.
+        EXPECT_EQ(run_with_little_room([&] { return refused_code(ArchiveFormat::rar, path, "02.jpg"); }), 0);
+        if (solid)
+            EXPECT_EQ(run_with_little_room([&] { return refused_code(ArchiveFormat::rar, path, "03.jpg"); }), 0);
+        // The entry before it, and in an archive that is not solid the one after it, read.
+        auto reader = make_archive_handler(ArchiveFormat::rar);
+        OpenResult opened = reader->open(path);
+        EXPECT_EQ(archtest::extract_named(*reader, opened, "01.jpg"), pages[0].data);
+        if (!solid) EXPECT_EQ(archtest::extract_named(*reader, opened, "03.jpg"), pages[2].data);
+    }
+}
+
+uint64_t get_le64(const std::string &bytes, size_t at) {
+    uint64_t v = 0;
+    for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
+    return v;
+}
+
+TEST(DecoderMemory, SevenZipEntryWithAHugeDictionaryIsRefusedBeforeDecoding) {
+    archtest::prepare_process();
+    const std::string dir = lmqtest::make_temp_dir("lmq-7z-dict");
+    const std::vector<archtest::Entry> pages = {{"01.jpg", text_page(1)}, {"02.jpg", text_page(2)}};
+    archtest::write_tree(dir + "/src", pages);
+    for (bool solid : {true, false}) {
+        SCOPED_TRACE(solid ? "solid" : "not solid");
+        const std::string path = dir + (solid ? "/solid.cb7" : "/plain.cb7");
+        ASSERT_TRUE(archtest::run_tool({"7z", "a", "-bd", "-m0=LZMA:d=64k", "-mhc=off",
+                                        solid ? "-ms=on" : "-ms=off", path, "01.jpg", "02.jpg"},
+                                       dir + "/src"));
+        std::string book = lmqtest::read_file(path);
+        // Every LZMA coder's properties: the method id, five bytes of properties, the
+        // dictionary size in the last four; it becomes 2 GiB.
+        const std::string lzma("\x03\x01\x01\x05", 4);
+        int patched = 0;
+        for (size_t at = book.find(lzma); at != std::string::npos; at = book.find(lzma, at + 1)) {
+            put_le32(book, at + 5, 0x80000000u);
+            ++patched;
+        }
+        ASSERT_GT(patched, 0);
+        const size_t header = 32 + static_cast<size_t>(get_le64(book, 12));
+        const size_t header_size = static_cast<size_t>(get_le64(book, 20));
+        put_le32(book, 28, crc32_of(book.substr(header, header_size)));
+        put_le32(book, 8, crc32_of(book.substr(12, 20)));
+        lmqtest::write_file(path, book);
+
+        for (const char *name : {"01.jpg", "02.jpg"})
+            EXPECT_EQ(run_with_little_room([&] { return refused_code(ArchiveFormat::sevenzip, path, name); }), 0)
+                << name;
+    }
+}
+
+TEST(DecoderMemory, MethodListsNameTheirMemory) {
+    const struct {
+        const wchar_t *methods;
+        uint64_t memory;
+    } cases[] = {
+        {L"LZMA2:24 BCJ", uint64_t{16} << 20},
+        {L"BCJ2 LZMA:26 LZMA:20 LZMA:20", uint64_t{64} << 20},
+        {L"LZMA:1536m", uint64_t{1536} << 20},
+        {L"LZMA2:3k", uint64_t{3} << 10},
+        {L"7zAES:19 LZMA:20", uint64_t{1} << 20}, // the key's cycles are no memory
+        {L"PPMD:o6:mem24", uint64_t{16} << 20},
+        {L"LZMA:31", uint64_t{2} << 30},
+        {L"LZMA:99", UINT64_MAX},
+        {L"Copy", 0},
+        {L"BZip2", 0},
+        {L"", 0},
+    };
+    for (const auto &c : cases) EXPECT_EQ(method_decoder_memory(c.methods), c.memory);
+}
+
+} // namespace

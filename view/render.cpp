@@ -157,7 +157,7 @@ void show_page(const ibitmap *image) {
     set_page(image);
     redraw();
     if (neighbours_ready()) {
-        // Cached neighbours may have been made for another placement (a turned screen).
+        // The cached neighbours' pictures may be for another placement (a turned screen).
         prepare_neighbour_pictures();
         return;
     }

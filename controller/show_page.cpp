@@ -50,6 +50,11 @@ void draw_status_bar(const ibitmap *icon) { draw_status_bar(status_facts(), icon
 
 std::string status_text() { return status_text(status_facts()); }
 
+void prepare_neighbour_pictures() {
+    prepare_screen_picture(g_book.next_bitmap);
+    prepare_screen_picture(g_book.previous_bitmap);
+}
+
 void show_current_page() { show_page(settle(current_page())); }
 
 void show_page(SharedPage image) {
@@ -70,8 +75,13 @@ void show_page(SharedPage image) {
         set_orientation(orientation_for(image.get()));
     set_page(std::move(image));
     redraw();
-    if (neighbours_ready()) return;
+    if (neighbours_ready()) {
+        // The cached neighbours' pictures may be for another placement (a turned screen).
+        prepare_neighbour_pictures();
+        return;
+    }
     if (prefetch_neighbours() == PageStatus::needs_password) password_needed();
+    prepare_neighbour_pictures();
     if (g_settings.status_bar_shown) {
         draw_status_bar(nullptr);
         PartialUpdate(0, usable_height(), ScreenWidth(), PanelHeight());

@@ -31,6 +31,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# GCC's notes that C++ argument passing changed in GCC 7.1 concern code built by older
+# compilers; every C++ object of the device build comes from this one.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${LMQ_DEVICE_PREFIX}/lib")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-L${LMQ_DEVICE_PREFIX}/lib")
 

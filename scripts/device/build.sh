@@ -144,8 +144,6 @@ write_pc() { # NAME CFLAGS LIBS
 # library was built with, as the kit's C library headers are.
 write_pc libpng "-I$sysroot/usr/include/libpng12 -DPNG_SKIP_SETJMP_CHECK" "-L$sysroot/usr/lib -lpng12"
 write_pc libtiff-4 "-I$sysroot/usr/include" "-L$sysroot/usr/lib -ltiff"
-# For the desktop platform of the tests run on the kit (scripts/device/test-on-kit.sh).
-write_pc freetype2 "-I$sysroot/usr/include/freetype2" "-L$sysroot/usr/lib -lfreetype"
 
 # ---------------------------------------------------------------- the viewer
 viewer=$out/viewer

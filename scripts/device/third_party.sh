@@ -3,9 +3,9 @@
 # function that builds it; "optional" where the viewer can do without it (a source package that
 # cannot be fetched is then left out, and the build says so). A builder runs in the unpacked
 # source folder and installs into the folder given as its argument (include/, lib/ with static
-# libraries and package files, plugins/ for what the package ships beside the viewer).
-# googletest serves only the tests run under qemu. A builder may use $cc, $cxx, $jobs, $repo,
-# $toolchain, $sysroot and $prefix (what the rows above it installed).
+# libraries and package files, plugins/ for what the package ships beside the viewer). A builder
+# may use $cc, $cxx, $jobs, $repo, $toolchain, $sysroot and $prefix (what the rows above it
+# installed).
 third_party=(
   "libdeflate   build_libdeflate"
   "libzip       build_libzip"
@@ -15,7 +15,6 @@ third_party=(
   "libwebp      build_libwebp"
   "dav1d        build_dav1d"
   "libavif      build_libavif optional"
-  "googletest   build_googletest"
 )
 
 device_ar=arm-linux-gnueabi-ar
@@ -140,12 +139,3 @@ build_libavif() {
   write_pc "$1/lib/pkgconfig/libavif.pc" libavif "-I$1/include" "-L$1/lib -lavif" dav1d
 }
 
-# The test framework, for the tests run under qemu on the reader's C library (not packaged).
-build_googletest() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/device-toolchain.cmake" \
-    -DLMQ_DEVICE_TOOLCHAIN="$toolchain" -DLMQ_DEVICE_SYSROOT="$sysroot" \
-    -DLMQ_DEVICE_PREFIX="$prefix" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
-    -DCMAKE_INSTALL_PREFIX="$1"
-  ninja -C build -j "$jobs" install
-}

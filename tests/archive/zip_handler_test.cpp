@@ -283,7 +283,9 @@ TEST_F(ZipReader, DeflatedEntryExtractsAsLibzipReadsIt) {
         ReadStatus status = ReadStatus::ok;
         const std::optional<std::string> page = extract_named(*reader, opened, "page.jpg", &status);
         EXPECT_TRUE(page == expected) << d.what;
-        if (!expected) EXPECT_EQ(status, ReadStatus::damaged) << d.what;
+        if (!expected) {
+            EXPECT_EQ(status, ReadStatus::damaged) << d.what;
+        }
         if (std::string(d.what) == "intact") {
             EXPECT_TRUE(expected && *expected == data);
         }

@@ -51,7 +51,9 @@ TEST(Dither16, FlatAreasBecomeAnEvenPatternOfTheTwoNearestLevels) {
                 for (int y = cy; y < cy + 8; ++y)
                     for (int x = cx; x < cx + 8; ++x) {
                         const int out = byte(*bm, x, y);
-                        if (v % 17 == 0) ASSERT_EQ(out, v);
+                        if (v % 17 == 0) {
+                            ASSERT_EQ(out, v);
+                        }
                         ASSERT_TRUE(out == 17 * n || out == 17 * (n + 1));
                         sum += out;
                     }

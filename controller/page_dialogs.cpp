@@ -96,7 +96,9 @@ void rebuild_contents() {
     build_contents_table(names);
 }
 
-void open_contents() { open_contents_list(g_book.current < 0 ? 0 : g_book.current, contents_chosen); }
+void open_contents() {
+    open_contents_table(g_book.current < 0 ? 0 : g_book.current, contents_chosen);
+}
 
 void show_help() {
     bool touch_info = g_optional.get_touch_info || g_optional.get_touch_info_i;

@@ -62,7 +62,7 @@ void on_init() {
         g_app.dont_redraw = true;
     } else {
         g_app.chooser_shown = true;
-        show_folder_chooser();
+        show_folder_chooser_at(g_app.infile);
     }
 }
 

@@ -77,6 +77,16 @@ void show_folder_chooser() {
                  on_chooser_pick);
 }
 
+void show_folder_chooser_at(const std::string &folder) {
+    struct stat st;
+    if (!folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        g_browse = folder;
+        while (g_browse.size() > 1 && g_browse.back() == '/')
+            g_browse.pop_back();
+    }
+    show_folder_chooser();
+}
+
 void on_chooser_pick(long long position) {
     if (g_browse.empty()) {
         if (position == 0 || position == 1) {

@@ -6,6 +6,9 @@
 #include <string>
 
 void show_folder_chooser();
+// The chooser listing folder when it is one (a folder named on the command line), otherwise
+// as show_folder_chooser.
+void show_folder_chooser_at(const std::string &folder);
 void on_chooser_pick(long long position);
 // Back to the storage roots, as at the start of a run.
 void reset_folder_chooser();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "book/book.h"
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"
 #include "controller/open_book.h"
@@ -85,6 +86,12 @@ void show_folder_chooser_at(const std::string &folder) {
             g_browse.pop_back();
     }
     show_folder_chooser();
+}
+
+bool chooser_closed_without_book() {
+    // The chooser takes every key and touch while it is open: one that reaches the viewer
+    // while no book has pages means it was closed without a choice.
+    return g_app.chooser_shown && page_count() == 0;
 }
 
 void on_chooser_pick(long long position) {

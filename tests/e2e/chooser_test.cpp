@@ -87,6 +87,19 @@ TEST_F(Chooser, PickingAnArchiveOpensItAndTellsThePlatform) {
     EXPECT_EQ(listings(run).size(), 3u);
 }
 
+TEST_F(Chooser, ClosingItWithNoBookOpenEndsTheViewer) {
+    for (const char *input : {"press Menu", "press OK", "tap 300 400"}) {
+        SCOPED_TRACE(input);
+        ViewerRun run = device.run_without_path({"cancel", input, "press Next"});
+        ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
+        auto t = run.transcript_lines();
+        const int end = find_line(t, "CloseApp");
+        ASSERT_GE(end, 0) << run.transcript;
+        EXPECT_EQ(listings(run).size(), 1u) << "no empty list of pages: " << run.transcript;
+        EXPECT_EQ(find_line(t, "OpenMenu"), -1) << run.transcript;
+    }
+}
+
 TEST_F(Chooser, AFolderOnTheCommandLineIsListedAndItsFirstRowOpensIt) {
     ViewerRun run = device.run({"contents 0", "press Next"}, ext1 + "/comics/a2/");
     ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;

@@ -3,6 +3,7 @@
 // The book hands out shared pages with a typed answer, and never draws nor asks anything.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,6 +72,9 @@ struct Book {
     // it) while this is set; the controller clears it while it asks for a password, so that a
     // page extracted with a wrong password is tried again once the password is given.
     bool blank_for_damaged = true;
+    // Told the percentage done while a long opening (unpacking a compressed TAR book) goes
+    // on; the book never draws, the controller shows it.
+    std::function<void(int percent)> open_progress;
     // The pages whose last load gave the blank page in place of the picture.
     std::set<int> blank_pages;
 };

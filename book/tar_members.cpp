@@ -18,6 +18,8 @@ class TarMemberReader::Stream {
     Stream(const Stream &) = delete;
     Stream &operator=(const Stream &) = delete;
     virtual long read(unsigned char *out, size_t size) = 0;
+    // How many bytes of the archive file were taken in so far.
+    uint64_t consumed() const { return consumed_; }
 
   protected:
     // Refills the input buffer when it is empty; false at the end of the file.
@@ -27,9 +29,11 @@ class TarMemberReader::Stream {
         const size_t got = std::fread(in_, 1, sizeof in_, file_);
         next = in_;
         avail = got;
+        consumed_ += got;
         return got > 0;
     }
     FILE *file_;
+    uint64_t consumed_ = 0;
     unsigned char in_[64 * 1024];
 };
 
@@ -358,3 +362,5 @@ TarMemberReader::Next TarMemberReader::next(TarMember &member) {
         return Next::member;
     }
 }
+
+uint64_t TarMemberReader::archive_bytes_read() const { return stream_ ? stream_->consumed() : 0; }

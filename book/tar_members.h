@@ -32,6 +32,8 @@ class TarMemberReader {
     Next next(TarMember &member);
     // Reads exactly size bytes of the current member's data; false when damaged or past it.
     bool read_data(unsigned char *out, size_t size);
+    // How much of the archive file was read so far (compressed bytes), for progress.
+    uint64_t archive_bytes_read() const;
 
     class Stream; // the decompressor
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
@@ -124,10 +125,12 @@ bool storage_left(const std::string &folder) {
 
 // Writes the chosen members to tar's input; false when the archive is damaged, a member is
 // larger than any page, the storage runs short or tar stopped reading.
-bool feed_members(int fd, TarMemberReader &reader, const std::string &folder) {
+bool feed_members(int fd, TarMemberReader &reader, const std::string &folder,
+                  const std::function<void()> &progress) {
     std::vector<unsigned char> buffer(256 * 1024);
     TarMember member;
     for (;;) {
+        progress();
         const TarMemberReader::Next next = reader.next(member);
         if (next == TarMemberReader::Next::damaged) return false;
         if (next == TarMemberReader::Next::end) {
@@ -146,6 +149,7 @@ bool feed_members(int fd, TarMemberReader &reader, const std::string &folder) {
                 return false;
             left -= part;
             if (left > 0 && !storage_left(folder)) return false;
+            progress();
         }
         const std::string pad = padding(member.size);
         if (!write_all(fd, pad.data(), pad.size())) return false;
@@ -178,10 +182,21 @@ UnpackResult unpack_archive(const std::string &folder, const std::string &name) 
         const std::vector<std::string> argv = tar_command(unpack);
         TarMemberReader reader(archive, compression);
         bool fed_all = false;
+        // The share of the archive read so far, told whenever it grows by a whole percent.
+        int told = -1;
+        auto progress = [&] {
+            if (!g_book.open_progress || book.size <= 0) return;
+            const uint64_t read = reader.archive_bytes_read();
+            const int percent = static_cast<int>(
+                std::min<uint64_t>(100, read * 100 / static_cast<uint64_t>(book.size)));
+            if (percent <= told) return;
+            told = percent;
+            g_book.open_progress(percent);
+        };
         // No file tar writes may be larger than the largest page the viewer decodes.
         const int status = run_program_with_input(
-            argv, kMaxImageBytes, [&](int fd) { return feed_members(fd, reader, unpack); },
-            &fed_all);
+            argv, kMaxImageBytes,
+            [&](int fd) { return feed_members(fd, reader, unpack, progress); }, &fed_all);
         if (!fed_all || status != 0) {
             remove_tree(unpack);
             return failure(UnpackStatus::failed, "@Unpack_fail", shown_command(argv),

@@ -2,6 +2,8 @@
 // rebuilt from its pages and its page is shown (or the outcome of the request for it).
 #include "controller/open_book.h"
 
+#include <cstdio>
+
 #include "controller/apply_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
@@ -42,6 +44,15 @@ void finish_opening(const BookOpening &opening) {
     AddLastOpen(g_app.infile.c_str());
 }
 
+// The share of a long opening done so far, in the status bar: the screen would otherwise show
+// only the hourglass for as long as a large compressed TAR book takes to unpack.
+void show_opening_progress(int percent) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d%%", GetLangText("@Unpacking"), percent);
+    DrawPanel(PANELICON_LOAD, text, "", percent);
+    PartialUpdate(0, ScreenHeight() - PanelHeight(), ScreenWidth(), PanelHeight());
+}
+
 } // namespace
 
 bool open_book_file() {
@@ -52,8 +63,10 @@ bool open_book_file() {
     ShowHourglass();
     const size_t slash = infile.rfind('/');
     BookOpening opening;
+    g_book.open_progress = show_opening_progress;
     if (slash != std::string::npos)
         opening = open_in_folder(infile.substr(0, slash), infile.substr(slash + 1));
+    g_book.open_progress = nullptr;
     finish_opening(opening);
     return true;
 }

@@ -3,6 +3,8 @@
 // and 7z readers (ask, wrong password, ask again, cancel ends).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/tools.h"
 
@@ -69,6 +71,44 @@ TEST(Archives, EveryKindOpensAndPages) {
         for (const char *page : {"/tmp/p1.jpg", "/tmp/p2.jpg", "/tmp/p3.jpg"})
             EXPECT_FALSE(file_exists(device.device_file(page))) << kind.name << page;
     }
+}
+
+TEST(Archives, UnpackingACompressedTarBookShowsItsProgress) {
+    Device device;
+    // Pages that do not compress, so that the book is read in many parts.
+    const std::string src = make_temp_dir("lmq-pages");
+    std::vector<std::string> command = {"tar", "czf", device.root + "/mnt/ext1/comics/big.tgz"};
+    unsigned state = 12345;
+    for (int i = 1; i <= 4; ++i) {
+        std::string noise(300 * 1024, '\0');
+        for (char &c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+        noise.replace(0, 4, "\xFF\xD8\xFF\xE0"); // listed as a page by its signature
+        const std::string name = "p" + std::to_string(i) + ".jpg";
+        write_file(src + "/" + name, noise);
+        command.push_back(name);
+    }
+    make_dirs(device.root + "/mnt/ext1/comics");
+    ASSERT_EQ(run_tool(command, src), 0);
+    ViewerRun run = device.run({"quit"}, command[2]);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    std::vector<int> percents;
+    for (const std::string &line : lines_with(run.transcript, "\"Unpacking ")) {
+        const size_t at = line.find("\"Unpacking ") + 11;
+        percents.push_back(std::stoi(line.substr(at)));
+    }
+    ASSERT_GE(percents.size(), 3u) << run.transcript;
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << run.transcript;
+    EXPECT_LT(percents.front(), 50) << run.transcript;
+    EXPECT_EQ(percents.back(), 100) << run.transcript;
+    // All of it before the first page is shown.
+    auto t = run.transcript_lines();
+    int done = -1, page = -1;
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+        if (t[i].find("\"Unpacking 100%\"") != std::string::npos) done = i;
+        if (page < 0 && t[i].find("\"1/4 - ") != std::string::npos) page = i;
+    }
+    ASSERT_GE(page, 0) << run.transcript;
+    EXPECT_LT(done, page) << run.transcript;
 }
 
 struct Encrypted {

@@ -88,6 +88,7 @@ const Translation kTranslationsBg[kTranslationKeys + 1] = {
     {"@Translation_by", "Български превод: преводачите на lumaquire"},
     {"@Damaged_page", "Повредена страница"},
     {"@No_such_page", "Няма такава страница в книгата"},
+    {"@Unpacking", "Разопаковане"},
     {"@About", "За lumaquire"},
     {nullptr, nullptr},
 };

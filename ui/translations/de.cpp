@@ -87,6 +87,7 @@ const Translation kTranslationsDe[kTranslationKeys + 1] = {
     {"@Translation_by", "Deutsche Übersetzung: die lumaquire-Übersetzer"},
     {"@Damaged_page", "Beschädigte Seite"},
     {"@No_such_page", "Diese Seite gibt es im Buch nicht"},
+    {"@Unpacking", "Entpacken"},
     {"@About", "Über lumaquire"},
     {nullptr, nullptr},
 };

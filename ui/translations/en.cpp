@@ -85,6 +85,7 @@ const Translation kTranslationsEn[kTranslationKeys + 1] = {
     {"@Translation_by", ""},
     {"@Damaged_page", "Damaged page"},
     {"@No_such_page", "No such page in this book"},
+    {"@Unpacking", "Unpacking"},
     {"@About", "About lumaquire"},
     {nullptr, nullptr},
 };

@@ -87,6 +87,7 @@ const Translation kTranslationsFr[kTranslationKeys + 1] = {
     {"@Translation_by", "Traduction française : les traducteurs de lumaquire"},
     {"@Damaged_page", "Page endommagée"},
     {"@No_such_page", "Cette page n'existe pas dans le livre"},
+    {"@Unpacking", "Décompression"},
     {"@About", "À propos de lumaquire"},
     {nullptr, nullptr},
 };

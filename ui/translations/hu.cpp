@@ -85,6 +85,7 @@ const Translation kTranslationsHu[kTranslationKeys + 1] = {
     {"@Translation_by", "Magyar fordítás: a lumaquire fordítói"},
     {"@Damaged_page", "Sérült oldal"},
     {"@No_such_page", "Nincs ilyen oldal a könyvben"},
+    {"@Unpacking", "Kicsomagolás"},
     {"@About", "A lumaquire névjegye"},
     {nullptr, nullptr},
 };

@@ -83,6 +83,7 @@ const Translation kTranslationsJa[kTranslationKeys + 1] = {
     {"@Translation_by", "日本語訳: lumaquire 翻訳チーム"},
     {"@Damaged_page", "破損したページ"},
     {"@No_such_page", "このページは本にありません"},
+    {"@Unpacking", "展開中"},
     {"@About", "lumaquire について"},
     {nullptr, nullptr},
 };

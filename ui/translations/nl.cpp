@@ -87,6 +87,7 @@ const Translation kTranslationsNl[kTranslationKeys + 1] = {
     {"@Translation_by", "Nederlandse vertaling: de vertalers van lumaquire"},
     {"@Damaged_page", "Beschadigde pagina"},
     {"@No_such_page", "Deze pagina bestaat niet in het boek"},
+    {"@Unpacking", "Uitpakken"},
     {"@About", "Over lumaquire"},
     {nullptr, nullptr},
 };

@@ -86,6 +86,7 @@ const Translation kTranslationsPl[kTranslationKeys + 1] = {
     {"@Translation_by", "Polskie tłumaczenie: tłumacze lumaquire"},
     {"@Damaged_page", "Uszkodzona strona"},
     {"@No_such_page", "Nie ma takiej strony w książce"},
+    {"@Unpacking", "Rozpakowywanie"},
     {"@About", "O programie lumaquire"},
     {nullptr, nullptr},
 };

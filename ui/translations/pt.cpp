@@ -88,6 +88,7 @@ const Translation kTranslationsPt[kTranslationKeys + 1] = {
     {"@Translation_by", "Tradução para português: os tradutores do lumaquire"},
     {"@Damaged_page", "Página danificada"},
     {"@No_such_page", "Esta página não existe no livro"},
+    {"@Unpacking", "Descompactando"},
     {"@About", "Sobre o lumaquire"},
     {nullptr, nullptr},
 };

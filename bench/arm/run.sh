@@ -15,7 +15,7 @@ build=$(cd "${1:-$top/build/armhf}" && pwd)
 # The sysroot the build was configured with.
 sysroot=$(sed -n 's/^LMQ_ARM_SYSROOT:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 sysroot=${sysroot:-$build/sysroot}
-for f in "$build/lumaquire" "$build/generate_samples" "$build/lib/libinkview.so"; do
+for f in "$build/lumaquire" "$build/generate_samples" "$build/quality_bench" "$build/lib/libinkview.so"; do
   [ -e "$f" ] || { echo "bench/arm: $f is missing: run ./test.sh --arm first" >&2; exit 1; }
 done
 command -v qemu-arm >/dev/null || { echo "bench/arm: qemu-arm is missing (qemu-user)" >&2; exit 1; }
@@ -34,10 +34,13 @@ printf 'quit\n' > "$work/open.script"
 { for _ in $(seq 2 $pages); do echo "press Next"; done; echo quit; } > "$work/turns.script"
 
 # run NAME SCRIPT [VAR=VALUE...]: instruction count to $work/NAME.count, seconds to stdout.
+# $config, when set, is written as the viewer's global configuration first.
+config=""
 run() {
   local name=$1 script=$2
   shift 2
-  mkdir -p "$work/root-$name"
+  mkdir -p "$work/root-$name/mnt/ext1/system/config"
+  [ -n "$config" ] && printf '%s\n' "$config" >"$work/root-$name/mnt/ext1/system/config/lumaquire.cfg"
   local start end
   start=$(date +%s%N)
   env "$@" LMQ_ROOT="$work/root-$name" LMQ_SCRIPT="$work/$script" \
@@ -52,9 +55,13 @@ echo "ARM (armhf) instructions per page turn, $pages pages of 1600 x 2400 JPEG,"
      "screen ${LMQ_SCREEN:-758x1024x8} (default of the desktop platform)"
 printf '%-22s %16s %16s %18s %14s\n' "libjpeg-turbo code" "open only" "open + 99 turns" \
        "per page turn" "qemu ms/turn"
-for variant in plain neon; do
+# The last two: the same without the viewer's smooth scaling and dithering (the platform's
+# stretch draws the page), so the difference is what making the screen picture costs.
+for variant in plain neon plain-stretch neon-stretch; do
   extra=(JSIMD_FORCENEON=0)
-  [ $variant = neon ] && extra=(JSIMD_FORCENEON=1)
+  case $variant in neon*) extra=(JSIMD_FORCENEON=1) ;; esac
+  config=""
+  case $variant in *-stretch) config=$'smooth_scaling=0\ndithering=0' ;; esac
   t0=$(run "$variant-open" open.script "${extra[@]}")
   t1=$(run "$variant-turns" turns.script "${extra[@]}")
   # Every page must have been shown: the status bar of the last one names the last page.
@@ -69,3 +76,22 @@ for variant in plain neon; do
   printf '%-22s %16s %16s %18s %14s\n' "$variant" "$c0" "$c1" "$per" "$(( (t1 - t0) / (pages - 1) ))"
 done
 echo "(qemu ms/turn is emulation time on this host, not the reader's time.)"
+
+# The screen picture alone: the area reduction of one of these pages to its fit on the screen
+# (682 x 1024) and the dither, against the page's JPEG decode, each 10 times in one process,
+# less one decode (both runs decode the page once first).
+count_work() { # what n: instructions to stdout
+  qemu-arm -plugin "$work/libinsn_count.so,out=$work/work.count" \
+    "$build/quality_bench" work "$1" "$work/pages/$first" "$2" 682 1024 >/dev/null 2>&1
+  cat "$work/work.count"
+}
+for variant in plain neon; do
+  neon=0; [ $variant = neon ] && neon=1
+  once=$(JSIMD_FORCENEON=$neon count_work scale 0)
+  d=$(JSIMD_FORCENEON=$neon count_work decode 10)
+  s=$(JSIMD_FORCENEON=$neon count_work scale 10)
+  decode=$(( (d - once) / 10 ))
+  picture=$(( (s - once) / 10 ))
+  printf 'libjpeg-turbo %-6s JPEG decode %12s   area reduction + dither to 682 x 1024 %12s   ratio %s\n' \
+    "$variant" "$decode" "$picture" "$(awk -v a=$picture -v b=$decode 'BEGIN { printf "%.2f", a / b }')"
+done

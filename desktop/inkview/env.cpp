@@ -90,6 +90,7 @@ const DesktopEnv &env() {
         e->has_script = true;
     }
     if (const char *v = get("LMQ_TRANSCRIPT")) e->transcript = v;
+    if (const char *v = get("LMQ_TRANSCRIPT_TIMES")) e->transcript_times = std::string(v) == "1";
     if (const char *v = get("LMQ_SCREEN"))
         if (!parse_screen_size(v, &e->width, &e->height, &e->depth)) warn("LMQ_SCREEN", v);
     if (const char *v = get("LMQ_PANEL_HEIGHT"))

@@ -98,7 +98,7 @@ void read_book_settings() {
     if (r.valid) apply_book_record(r, handed_over);
     // The hand-over serves the one volume it was made for.
     if (handed_over) g_settings.previous_archive.reset();
-    open_display_config(g_settings, display_config_items_8());
+    open_display_config(g_settings, display_config_items());
 }
 
 void write_book_settings() {

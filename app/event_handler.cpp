@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/book_state.h"
 #include "platform/devcaps.h"
+#include "platform/firmware_events.h"
 #include "platform/device_paths.h"
 #include "app/layout.h"
 #include "platform/log.h"
@@ -223,6 +224,12 @@ bool is_pointer_event(int type) {
     }
 }
 
+// The platform asks for the screen again (after a window of its own went away): the page, if
+// one is shown; the platform repaints its own lists and dialogs.
+void on_repaint() {
+    if (ibitmap *image = current_page_image()) show_page(image);
+}
+
 void on_orientation(int code) {
     set_orientation(code);
     ibitmap *image = current_page_image();
@@ -285,6 +292,7 @@ void on_exit() {
 
 int handle_event(int type, int par1, int par2) {
     log_printf("[%i %i %i]", type, par1, par2);
+    type = to_viewer_event(g_devcaps.firmware_major, type);
 
     if (is_pointer_event(type)) {
         handle_pointer(type, par1, par2);
@@ -298,6 +306,7 @@ int handle_event(int type, int par1, int par2) {
     switch (type) {
     case EVT_INIT: on_init(); break;
     case EVT_SHOW: on_show(); break;
+    case EVT_REPAINT: on_repaint(); break;
     case EVT_KEYRELEASE:
         if (par2 == 0) on_key_click(par1);
         break;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "app/app_state.h"
+#include "platform/contents_list.h"
 #include "platform/device_paths.h"
 #include "platform/log.h"
 #include "book/book.h"
@@ -116,7 +117,7 @@ void show_folder_chooser() {
     build_table();
     g_app.chooser_shown = true;
     SetPanelType(1);
-    OpenContents(g_table.data(), static_cast<int>(g_table.size()), kInitialSelection,
+    open_contents_list(g_table.data(), static_cast<int>(g_table.size()), kInitialSelection,
                  on_chooser_pick);
 }
 

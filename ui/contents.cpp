@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/contents_list.h"
 #include "platform/log.h"
 #include "book/book.h"
 #include "platform/inkview.h"
@@ -43,7 +44,7 @@ void free_contents_table() {
 }
 
 void open_contents() {
-    OpenContents(g_entries.empty() ? nullptr : g_entries.data(),
+    open_contents_list(g_entries.empty() ? nullptr : g_entries.data(),
                  static_cast<int>(g_entries.size()), g_book.current < 0 ? 0 : g_book.current,
                  contents_chosen);
 }

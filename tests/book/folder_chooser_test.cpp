@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "platform/device_paths.h"
+#include "platform/optional_functions.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
 #include "desktop/desktop_control.h"
@@ -24,6 +25,7 @@ class Chooser : public ::testing::Test {
     void SetUp() override {
         root = lmqtest::use_fresh_device_root();
         lmqdesk::reset_device();
+        look_up_optional_functions(); // as at start-up: the contents list is found by name
         book_init();
         reset_folder_chooser();
         ext1 = device_path(paths::kInternalStorage);

@@ -80,7 +80,7 @@ TEST(ConfigTables, BothLayouts) {
     check_system_table(nine, false);
     for (int i = 0; i <= kSystemItems; ++i) EXPECT_EQ(nine[i].reserved, nullptr);
 
-    auto *display = static_cast<const iconfigedit *>(display_config_items_8());
+    auto *display = static_cast<const iconfigedit *>(display_config_items(false));
     const char *keys[] = {"brightness", "contrast", "gamma", "depth"};
     // A choice item's value is an index: the defaults are the indices of the texts "0", "0",
     // "1.0" and "8", the values the viewer starts a book with.
@@ -132,7 +132,7 @@ TEST(ConfigTables, EveryRowOfTheSettingsTableIsAnItemWithItsDefault) {
         EXPECT_EQ(t[i].type, 0);
     };
     check(system_setting_rows(), static_cast<const iconfigedit *>(system_config_items(false)));
-    check(display_setting_rows(), static_cast<const iconfigedit *>(display_config_items_8()));
+    check(display_setting_rows(), static_cast<const iconfigedit *>(display_config_items(false)));
 }
 
 TEST(ConfigTables, IconsAre55By55FourBit) {

@@ -127,6 +127,11 @@ ExtractResult ZipHandler::extract(const ArchiveEntry &wanted) {
 // The entry through libzip's stream: any method libzip knows, encrypted or not.
 ExtractResult ZipHandler::read_stream(const zip_stat_t &st, zip_uint16_t method) {
     const std::string name = st.valid & ZIP_STAT_NAME ? st.name : "?";
+    // Asked first, because libzip leaks the entry's source when it fails to open an entry for
+    // a method it cannot decrypt.
+    if (method != ZIP_EM_NONE && !zip_encryption_method_supported(method, 0))
+        return extract_failure(ReadStatus::refused, "ZIP entry " + name + ": " +
+                                                        zip_error_text(ZIP_ER_ENCRNOTSUPP));
     zip_error_clear(archive_);
     zip_file_t *entry = nullptr;
     if (method == ZIP_EM_NONE) {

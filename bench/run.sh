@@ -29,7 +29,8 @@ for tool in rar zip unzip; do
 done
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLMQ_TESTS=OFF -DLMQ_FUZZ=OFF \
   -DLMQ_SANITIZE=OFF >/dev/null
-ninja -C "$build" lumaquire bookstate generate_samples turn_bench hotpath_bench png_decode >/dev/null
+ninja -C "$build" lumaquire bookstate generate_samples turn_bench hotpath_bench png_decode \
+  quality_bench >/dev/null
 viewer="$build/lumaquire"
 
 work=$(mktemp -d)
@@ -78,6 +79,8 @@ make_books() {
   fi
   # One large page for the detectors.
   [ -f "$books/large/page001.png" ] || "$build/generate_samples" --pages "$books/large" 1 2000 3000 png
+  # The picture-quality page (screentones, line tones, 1-pixel lines, small text, a gradient).
+  [ -f "$books/quality.jpg" ] || "$build/quality_bench" page "$books/quality.pgm" "$books/quality.jpg"
   # A 16 × 16 JPEG: 100 djpeg runs on it give the share of process start-up in the JPEG reference.
   if [ ! -f "$books/tiny.jpg" ]; then
     { printf 'P5\n16 16\n255\n'; head -c 256 /dev/zero; } | cjpeg -outfile "$books/tiny.jpg"
@@ -285,11 +288,11 @@ for case in "jpg folder:$books/jpg/page001.jpg" "png folder:$books/png/page001.p
   row "3 ref one page load, $label (ms)" "$load" "1.00" "" "" "" ""
 done
 
-# ---- row 7: key-to-screen latency while leafing quickly
+# ---- row 8: key-to-screen latency while leafing quickly
 # Presses kept in time by the script's "pace" lines; the transcript's time stamps give, for each
 # press, the time from the moment it was due to the FullUpdate of its page. Leafing: 20 presses
 # at 50 ms; the reference: 10 presses at 250 ms, each to a page prefetched long before.
-echo "bench: row 7, leafing latency" >&2
+echo "bench: row 8, leafing latency" >&2
 paced_script() { # COUNT INTERVAL-MS
   for _ in $(seq 1 "$1"); do echo "pace $2"; echo "press Next"; done
 }
@@ -327,9 +330,9 @@ done
 for f in jpg-large png-large; do
   for kind in folder stored deflated cbr cb7; do
     leaf=$(median <"$work/lat-$f-$kind-leaf.med"); steady=$(median <"$work/lat-$f-$kind-steady.med")
-    row "7 leafing $f $kind, press to FullUpdate, median / worst (ms)" \
+    row "8 leafing $f $kind, press to FullUpdate, median / worst (ms)" \
         "$leaf / $(maximum <"$work/lat-$f-$kind-leaf.all")" "$(ratio "$leaf" "$steady")" "" "" "" ""
-    row "7 ref   turn to a prefetched page, median / worst (ms)" \
+    row "8 ref   turn to a prefetched page, median / worst (ms)" \
         "$steady / $(maximum <"$work/lat-$f-$kind-steady.all")" "1.00" "" "" "" ""
   done
 done
@@ -358,11 +361,36 @@ add_case mem8 "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$colour"
 add_case mem24 env LMQ_SCREEN=1072x1448x24 LMQ_SOFTWARE_VERSION=U801.2.1.1 \
   LMQ_SCRIPT="$next_script" "$viewer" "$colour"
 run_cases
-budget() { # three cached pages of depth $1, the screen and 16 MB, in MB
-  awk -v d="$1" -v w=$W -v h=$H 'BEGIN { printf "%.1f", (3 * w * h * d / 8 + 1072 * 1448 * d / 8) / 1048576 + 16 }'
+budget() { # three cached pages of depth $1, their three screen pictures, the screen and 16 MB, in MB
+  awk -v d="$1" -v w=$W -v h=$H 'BEGIN { printf "%.1f", (3 * w * h * d / 8 + 4 * 1072 * 1448 * d / 8) / 1048576 + 16 }'
 }
 row "6 peak memory, colour pages at depth 8 (MB; budget $(budget 8))" "$(wall mem8)" "" "" "" "$(mb mem8)" ""
 row "6 peak memory, colour pages at depth 24 (MB; budget $(budget 24))" "$(wall mem24)" "" "" "" "$(mb mem24)" ""
+
+# ---- row 7: picture quality of the fit to 1072 x 1448, and what the filters cost
+echo "bench: row 7, picture quality" >&2
+# The reference: libvips' Lanczos 3 reduction to the same 965 x 1448, made in this run.
+vips resize "$books/quality.pgm" "$work/quality-ref.pgm" 0.603125 --vscale 0.603333333 \
+  --kernel lanczos3
+root=$(mktemp -d "$work/root.XXXXXX")
+LMQ_ROOT="$root" "${grey_screen[@]}" "$build/quality_bench" measure "$books/quality.pgm" \
+  "$books/quality.jpg" "$work/quality-ref.pgm" $((runs * 3)) 2>/dev/null >"$work/quality"
+rm -rf "$root"
+q() { awk -v k="$1" '$1 == k { print $2 }' "$work/quality"; }
+row "7 SSIM to vips lanczos3: stretch / area / lanczos2 / lanczos3" \
+    "$(q stretch_ssim) / $(q area_ssim) / $(q lanczos2_ssim) / $(q lanczos3_ssim)" "" "" "" "" ""
+row "7   the same, dithered to 16 levels: area / lanczos2 / lanczos3" \
+    "$(q area_dithered_ssim) / $(q lanczos2_dithered_ssim) / $(q lanczos3_dithered_ssim)" "" "" "" "" ""
+row "7 4-px line-tone swing (levels): stretch / area / lanczos2 / lanczos3 / vips" \
+    "$(q stretch_swing) / $(q area_swing) / $(q lanczos2_swing) / $(q lanczos3_swing) / $(q ref_swing)" "" "" "" "" ""
+row "7 widest gradient band on 16 levels (px): undithered / dithered" \
+    "$(q area_band) / $(q area_dithered_band)" "" "" "" "" ""
+decode=$(q jpeg_decode_ms)
+for f in area lanczos2 lanczos3; do
+  cost=$(awk -v a="$(q ${f}_ms)" -v b="$(q dither_ms)" 'BEGIN { printf "%.3f", a + b }')
+  row "7 $f scaling + dithering per page (ms)" "$cost" "$(ratio "$cost" "$decode")" "" "" "" ""
+done
+row "7 ref the page's JPEG decode (ms); platform stretch $(q stretch_ms) ms" "$decode" "1.00" "" "" "" ""
 
 # ---- instruction counts (stable across machines): 10 pages
 if [ "$callgrind" = 1 ] && command -v valgrind >/dev/null; then

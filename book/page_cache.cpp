@@ -13,6 +13,7 @@
 #include "image/image_loader.h"
 #include "ui/dialogs.h"
 #include "view/page_view.h"
+#include "view/screen_picture.h"
 
 namespace {
 
@@ -21,9 +22,11 @@ bool valid_index(int index) { return index >= 0 && index < page_count(); }
 // How long the message about a wrong password stays.
 constexpr int kPasswordMessageMs = 3000;
 
-// Frees one slot, first taking it away from the view if the view is showing it.
+// Frees one slot, first taking it away from the view if the view is showing it; the page's
+// screen picture goes with it.
 void free_slot(BitmapPtr &slot) {
     if (slot && g_view.page == slot.get()) release_page();
+    if (slot) forget_screen_picture(slot.get());
     slot.reset();
 }
 

@@ -25,7 +25,7 @@ arm_pkgs=(cmake ninja-build pkg-config g++-arm-linux-gnueabihf qemu-user
 # The build for the reader (scripts/device/build.sh): Debian's soft-float cross compiler, the
 # tools that fetch and unpack Debian's source packages and build them, zip for the package,
 # qemu-user and the host tools of the end-to-end tests run on the reader's C library.
-device_pkgs=(cmake ninja-build make pkg-config g++-arm-linux-gnueabi dpkg-dev xz-utils zip
+device_pkgs=(cmake ninja-build meson make pkg-config g++-arm-linux-gnueabi dpkg-dev xz-utils zip
              qemu-user fonts-dejavu-core fonts-noto-cjk p7zip-full rar unzip tar gzip bzip2
              coreutils busybox)
 nonfree_pkgs=(libunrar-dev rar)

@@ -96,6 +96,10 @@ void set_screen_area(int x, int y, int w, int h);
 void compute_fit_scale();
 void set_page(const ibitmap *image);
 bool page_changed(const ibitmap *image, bool remember);
+// Where set_page would place image now, without placing it (the view is left as it was), so a
+// neighbour's screen picture can be made before it is shown; false when the placement waits
+// for margin or panel detection.
+bool predicted_page_rect(const ibitmap *image, Rect16 *out);
 // Lets go of the page without placing another (the cache is about to free it).
 void release_page();
 // s is limited by limit_scale; a scale of zero or less is refused (nothing changes).

@@ -1,7 +1,8 @@
 // Putting the view on the screen. show_page takes a new page through orientation, placement,
-// one full paint and then the loading of its neighbours; redraw repaints the current state.
-// A paint is one stretched blit of the whole page, the frame of the current panel and the
-// status bar; no scaled copy of the page is kept.
+// one full paint and then the loading of its neighbours (and the making of their screen
+// pictures); redraw repaints the current state. A paint is one blit of the page (its screen
+// picture 1:1 when it is shown below full size with smoothing on, else the platform's stretch
+// of the whole page), the frame of the current panel and the status bar.
 #include "view/render.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "platform/log.h"
 #include "book/book.h"
 #include "view/page_view.h"
+#include "view/screen_picture.h"
 
 namespace {
 
@@ -34,7 +36,27 @@ int orientation_for(const ibitmap *image) {
 
 bool rotation_allowed() { return QueryGSensor() == 0 || GetGlobalOrientation() != -1; }
 
+ScreenPictureRule picture_rule(const icanvas *canvas) {
+    return {g_settings.smooth_scaling, g_settings.dithering, !canvas || canvas->depth != 24};
+}
+
+ScreenClip clip_of(const icanvas *canvas) {
+    if (!canvas) return {};
+    return {canvas->clipx1, canvas->clipy1, canvas->clipx2, canvas->clipy2};
+}
+
 } // namespace
+
+// The neighbours just loaded get their screen pictures while the reader looks at this page.
+void prepare_neighbour_pictures() {
+    const icanvas *canvas = GetCanvas();
+    const ScreenPictureRule rule = picture_rule(canvas);
+    if (!rule.smooth) return;
+    for (const ibitmap *page : {g_book.next_bitmap.get(), g_book.previous_bitmap.get()}) {
+        Rect16 r;
+        if (page && predicted_page_rect(page, &r)) screen_picture(page, r, clip_of(canvas), rule);
+    }
+}
 
 std::string status_text() {
     const PageView &v = g_view;
@@ -73,11 +95,18 @@ void draw_view() {
     }
     log_printf("Width: %d, height: %d, depth: %d, scale: %.2f", v.page->width, v.page->height,
                v.page->depth, v.scale);
-    if (const icanvas *canvas = GetCanvas())
+    const icanvas *canvas = GetCanvas();
+    if (canvas)
         log_printf("x: %d, y: %d, x2: %d, y2: %d", canvas->clipx1, canvas->clipy1, canvas->clipx2,
                    canvas->clipy2);
     const Rect16 &r = v.page_rect;
-    StretchBitmap(r.x, r.y, r.w, r.h, v.page, 0);
+    const ScreenPictureRule rule = picture_rule(canvas);
+    if (!rule.smooth) forget_screen_pictures(); // none is drawn: hold no memory for them
+    const ScreenPicture shown = screen_picture(v.page, r, clip_of(canvas), rule);
+    if (shown.bitmap) // equal size: the platform copies it pixel for pixel
+        StretchBitmap(shown.x, shown.y, shown.bitmap->width, shown.bitmap->height, shown.bitmap, 0);
+    else
+        StretchBitmap(r.x, r.y, r.w, r.h, v.page, 0);
 
     if (!v.panel_mode || v.current_panel < 0 ||
         v.current_panel >= static_cast<int>(v.panels.size()))
@@ -127,8 +156,13 @@ void show_page(const ibitmap *image) {
         set_orientation(orientation_for(image));
     set_page(image);
     redraw();
-    if (neighbours_ready()) return;
+    if (neighbours_ready()) {
+        // The cached neighbours' pictures may be for another placement (a turned screen).
+        prepare_neighbour_pictures();
+        return;
+    }
     prefetch_neighbours();
+    prepare_neighbour_pictures();
     if (g_settings.do_draw_panel) {
         draw_status_bar(nullptr);
         PartialUpdate(0, usable_height(), ScreenWidth(), PanelHeight());

@@ -7,6 +7,10 @@
 #include "platform/inkview.h"
 
 void show_page(const ibitmap *image);
+// Makes the screen pictures of the cached neighbours for the placement each would get now
+// (show_page does it after loading them, while the reader looks at the page), so a turn to one
+// of them only copies its picture.
+void prepare_neighbour_pictures();
 void redraw();
 void draw_view();
 // icon: the page map (pass nullptr) or PANELICON_LOAD, the platform's loading icon.

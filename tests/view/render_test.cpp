@@ -196,7 +196,7 @@ TEST_F(RenderTest, ShowingAPagePaintsItThenLoadsTheNeighboursThenTheMap) {
     const std::vector<std::string> want = {
         "SetPanelType 1",
         "ClearScreen",
-        "StretchBitmap 0 0 600 750 1200x1500x8",
+        "StretchBitmap 0 0 600 750 600x750x8",
         "DrawPanel none \"2/5 - 50%\" \"page1.png\" -1",
         "FullUpdate",
         "DrawPanel pagemap 16x18 \"2/5 - 50%\" \"page1.png\" -1",
@@ -212,7 +212,7 @@ TEST_F(RenderTest, ShowingAPagePaintsItThenLoadsTheNeighboursThenTheMap) {
     const std::vector<std::string> turn = {
         "SetPanelType 1",
         "ClearScreen",
-        "StretchBitmap 0 0 600 750 1200x1500x8",
+        "StretchBitmap 0 0 600 750 600x750x8",
         "DrawPanel pagemap 16x18 \"3/3 - 50%\" \"page2.png\" -1",
         "FullUpdate",
     };
@@ -227,7 +227,7 @@ TEST_F(RenderTest, WithoutTheStatusBarNothingIsDrawnIntoIt) {
     lmqdesk::clear_transcript();
     show_page(g_book.current_bitmap.get());
     const std::vector<std::string> want = {"SetPanelType 0", "ClearScreen",
-                                           "StretchBitmap 0 0 600 750 1200x1500x8", "FullUpdate"};
+                                           "StretchBitmap 0 0 600 750 600x750x8", "FullUpdate"};
     EXPECT_EQ(screen_calls(), want);
 }
 
@@ -301,7 +301,7 @@ TEST_F(RenderTest, ALandscapePageIsPlacedInTheRotatedScreen) {
     const std::vector<std::string> lines = lmqdesk::transcript();
     const auto turn = std::find(lines.begin(), lines.end(), "SetOrientation 2");
     const auto blit =
-        std::find(lines.begin(), lines.end(), "StretchBitmap 0 25 800 500 1600x1000x8");
+        std::find(lines.begin(), lines.end(), "StretchBitmap 0 25 800 500 800x500x8");
     ASSERT_NE(turn, lines.end());
     ASSERT_NE(blit, lines.end());
     EXPECT_LT(turn, blit);

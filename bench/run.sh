@@ -29,7 +29,8 @@ for tool in rar zip unzip; do
 done
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLMQ_TESTS=OFF -DLMQ_FUZZ=OFF \
   -DLMQ_SANITIZE=OFF >/dev/null
-ninja -C "$build" lumaquire bookstate generate_samples turn_bench hotpath_bench png_decode \
+# LMQ_JOBS limits the build's parallel jobs, as in test.sh.
+ninja -C "$build" -j "${LMQ_JOBS:-$(nproc)}" lumaquire bookstate generate_samples turn_bench hotpath_bench png_decode \
   quality_bench >/dev/null
 viewer="$build/lumaquire"
 

@@ -57,6 +57,7 @@ BookOpening scan_folder_book(const std::string &folder_in, const std::string &na
 
     drop_cached_pages();
     g_book.pages.clear();
+    g_book.blank_pages.clear();
     g_book.base_folder = folder;
     g_book.current = -1;
 

@@ -55,15 +55,20 @@ char g_help[kHelpTextSize];
 char g_about[kAboutTextSize];
 char g_info[kPageInfoSize];
 constexpr int kMessageMs = 3000;
+constexpr size_t kShortMessageSize = 256;
 
 } // namespace
 
 void go_to_page(int number) {
-    if (number >= 1) {
-        int count = page_count();
-        if (number > count) number = count;
-    } else {
-        number = 1;
+    const int count = page_count();
+    // A number outside the book is refused, not taken to its nearest end: "11500" typed for
+    // "1500" must not land on the last page.
+    if (number < 1 || number > count) {
+        char text[kShortMessageSize];
+        TextBuffer t(text, sizeof text);
+        t.appendf("%s (1-%d)", GetLangText("@No_such_page"), count);
+        Message(ICON_WARNING, GetLangText("@Program_name"), text, kMessageMs);
+        return;
     }
     show_page(settle(turn_to(number - 1)));
 }

@@ -39,6 +39,9 @@ StatusFacts status_facts() {
     facts.current = g_book.current;
     facts.page_count = page_count();
     facts.title = page_name(g_book.current);
+    // A page that could not be shown says so where its name stands.
+    if (page_shown_blank(g_book.current))
+        facts.title = std::string(GetLangText("@Damaged_page")) + ": " + facts.title;
     facts.page_path = page_path(g_book.current);
     facts.neighbours_ready = neighbours_ready();
     return facts;
@@ -75,6 +78,10 @@ void show_page(SharedPage image) {
         set_orientation(orientation_for(image.get()));
     set_page(std::move(image));
     redraw();
+    // Without the status bar the blank page of a damaged one is explained by a message.
+    if (!g_settings.status_bar_shown && page_shown_blank(g_book.current))
+        Message(ICON_WARNING, GetLangText("@Program_name"), GetLangText("@Damaged_page"),
+                kMessageMs);
     if (neighbours_ready()) {
         // The cached neighbours' pictures may be for another placement (a turned screen).
         prepare_neighbour_pictures();

@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/app_state.h"
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/remove_tree.h"
@@ -202,11 +201,11 @@ UnpackResult unpack_archive(const std::string &folder, const std::string &name) 
     return ok;
 }
 
-void remove_unpack_folder() {
+void remove_unpack_folder(bool book_is_archive) {
     const std::string &base = g_book.base_folder;
     // Only the folder this run unpacked into, and only while it carries the mark: never a
     // folder the reader owns.
-    if (!g_app.infile_is_archive || base.empty() || base == device_path(paths::kTmp)) return;
+    if (!book_is_archive || base.empty() || base == device_path(paths::kTmp)) return;
     if (base != g_book.unpack_folder || !is_marked_unpack_folder(base)) return;
     remove_tree(base);
     g_book.unpack_folder.clear();

@@ -23,7 +23,7 @@ struct Settings {
     bool do_fine_update = false;
     bool smooth_scaling = true; // pages below full size drawn from the viewer's own filter
     bool dithering = true;      // and dithered to 16 levels on grey screens
-    bool do_draw_panel = true; // the status bar is shown
+    bool status_bar_shown = true; // key "do_draw_panel"
     bool crop_margins = false;
     int margin_size = 4; // pixels: 2, 4 or 8
     bool do_reset_last_page = true;

@@ -43,7 +43,7 @@ const SettingRow kSystemRows[] = {
      .set = [](Settings &s, int v) { s.dithering = v != 0; return true; },
      .applies_at_once = true, .text_key = "@Dithering", .hint_key = "@Dithering_hint"},
     {.type = T::flag, .key = "do_draw_panel", .default_value = 1,
-     .set = [](Settings &s, int v) { s.do_draw_panel = v != 0; return true; },
+     .set = [](Settings &s, int v) { s.status_bar_shown = v != 0; return true; },
      .effect = E::panel_type,
      .text_key = "@Show_status_bar", .hint_key = "@Status_bar_hint"},
     {.type = T::flag, .key = "do_crop_margins", .default_value = 0,

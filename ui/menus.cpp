@@ -3,12 +3,10 @@
 // whose buffers the menus point at so that refreshing a label updates every menu showing it.
 #include "ui/menus.h"
 
-#include "app/app_state.h"
 #include "platform/devcaps.h"
 #include "platform/log.h"
 #include "ui/text_buffer.h"
 #include "ui/text_pool.h"
-#include "view/page_view.h"
 
 namespace {
 
@@ -17,16 +15,16 @@ inline constexpr int kLabelSize = 256;
 struct Toggle {
     int command;
     const char *key;
-    bool (*is_on)();
+    bool MenuToggles::*state;
 };
 
 const Toggle kToggles[] = {
-    {kCmdFineUpdates, "@Fine_updates", [] { return g_settings.do_fine_update; }},
-    {kCmdStatusBar, "@Toggle_status_bar", [] { return g_settings.do_draw_panel; }},
-    {kCmdTouchNav, "@Toggle_touch_nav", [] { return g_settings.touch_nav; }},
-    {kCmdCrop, "@Crop_toggle", [] { return g_view.crop_margins; }},
-    {kCmdAutoPanels, "@Toggle_auto_panels", [] { return g_view.auto_detect_panels; }},
-    {kCmdScalePanels, "@Toggle_scale_panels", [] { return g_view.auto_scale_panels; }},
+    {kCmdFineUpdates, "@Fine_updates", &MenuToggles::fine_updates},
+    {kCmdStatusBar, "@Toggle_status_bar", &MenuToggles::status_bar},
+    {kCmdTouchNav, "@Toggle_touch_nav", &MenuToggles::touch_nav},
+    {kCmdCrop, "@Crop_toggle", &MenuToggles::crop_margins},
+    {kCmdAutoPanels, "@Toggle_auto_panels", &MenuToggles::auto_panels},
+    {kCmdScalePanels, "@Toggle_scale_panels", &MenuToggles::scale_panels},
 };
 constexpr int kToggleCount = sizeof(kToggles) / sizeof(kToggles[0]);
 
@@ -126,19 +124,17 @@ void create_fixed_menus() {
     g_rotate[4] = end_item();
 }
 
-void refresh_menu_labels() {
+void refresh_menu_labels(const MenuToggles &toggles) {
     for (int i = 0; i < kToggleCount; ++i) {
         TextBuffer text(g_labels[i], kLabelSize);
         text.append(GetLangText(kToggles[i].key));
         // The suffix names what choosing the item will do.
-        text.append(kToggles[i].is_on() ? " (-)" : " (+)");
+        text.append(toggles.*kToggles[i].state ? " (-)" : " (+)");
     }
 }
 
-void build_menus() { build_menus_with(device_menu_shape()); }
-
-void build_menus_with(const MenuShape &shape) {
-    refresh_menu_labels();
+void build_menus_with(const MenuShape &shape, const MenuToggles &toggles) {
+    refresh_menu_labels(toggles);
     const bool flat = shape.firmware_major <= 3;
 
     g_more = BuiltMenu{};

@@ -53,14 +53,21 @@ struct MenuShape {
 };
 MenuShape device_menu_shape();
 
+// The states the six toggle labels name.
+struct MenuToggles {
+    bool fine_updates = false;
+    bool status_bar = true;
+    bool touch_nav = true;
+    bool crop_margins = false;
+    bool auto_panels = false;
+    bool scale_panels = false;
+};
+
 // Fixed submenus; their texts are taken at program start, before translations are registered.
 void create_fixed_menus();
 // Start-up: labels, the "more" submenu (firmware above 3), the main menu.
-void build_menus();
-void build_menus_with(const MenuShape &shape);
-void refresh_menu_labels();
+void build_menus_with(const MenuShape &shape, const MenuToggles &toggles);
+// The menus point at the labels: no rebuild is needed after a change.
+void refresh_menu_labels(const MenuToggles &toggles);
 imenu *main_menu();
 imenu *more_menu();
-void open_main_menu(imenu *list, int x, int y);
-void menu_command(int command);
-int last_menu_command();

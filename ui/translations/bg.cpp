@@ -86,6 +86,8 @@ const Translation kTranslationsBg[kTranslationKeys + 1] = {
     {"@Help_swipe", "Завъртане на екрана по посоката на плъзгане"},
     {"@Help_unzoom", "Отмяна на увеличението"},
     {"@Translation_by", "Български превод: преводачите на lumaquire"},
+    {"@Damaged_page", "Повредена страница"},
+    {"@No_such_page", "Няма такава страница в книгата"},
     {"@About", "За lumaquire"},
     {nullptr, nullptr},
 };

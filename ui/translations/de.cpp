@@ -85,6 +85,8 @@ const Translation kTranslationsDe[kTranslationKeys + 1] = {
     {"@Help_swipe", "Bildschirm in Wischrichtung drehen"},
     {"@Help_unzoom", "Zoom aufheben"},
     {"@Translation_by", "Deutsche Übersetzung: die lumaquire-Übersetzer"},
+    {"@Damaged_page", "Beschädigte Seite"},
+    {"@No_such_page", "Diese Seite gibt es im Buch nicht"},
     {"@About", "Über lumaquire"},
     {nullptr, nullptr},
 };

@@ -83,6 +83,8 @@ const Translation kTranslationsEn[kTranslationKeys + 1] = {
     {"@Help_swipe", "Rotate screen toward swipe direction"},
     {"@Help_unzoom", "Unzoom"},
     {"@Translation_by", ""},
+    {"@Damaged_page", "Damaged page"},
+    {"@No_such_page", "No such page in this book"},
     {"@About", "About lumaquire"},
     {nullptr, nullptr},
 };

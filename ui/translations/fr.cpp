@@ -85,6 +85,8 @@ const Translation kTranslationsFr[kTranslationKeys + 1] = {
     {"@Help_swipe", "Faire pivoter l'écran dans le sens du balayage"},
     {"@Help_unzoom", "Annuler le zoom"},
     {"@Translation_by", "Traduction française : les traducteurs de lumaquire"},
+    {"@Damaged_page", "Page endommagée"},
+    {"@No_such_page", "Cette page n'existe pas dans le livre"},
     {"@About", "À propos de lumaquire"},
     {nullptr, nullptr},
 };

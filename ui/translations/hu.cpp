@@ -83,6 +83,8 @@ const Translation kTranslationsHu[kTranslationKeys + 1] = {
     {"@Help_swipe", "Képernyő forgatása a csúsztatás irányába"},
     {"@Help_unzoom", "Nagyítás megszüntetése"},
     {"@Translation_by", "Magyar fordítás: a lumaquire fordítói"},
+    {"@Damaged_page", "Sérült oldal"},
+    {"@No_such_page", "Nincs ilyen oldal a könyvben"},
     {"@About", "A lumaquire névjegye"},
     {nullptr, nullptr},
 };

@@ -81,6 +81,8 @@ const Translation kTranslationsJa[kTranslationKeys + 1] = {
     {"@Help_swipe", "スワイプの方向へ画面を回転"},
     {"@Help_unzoom", "ズーム解除"},
     {"@Translation_by", "日本語訳: lumaquire 翻訳チーム"},
+    {"@Damaged_page", "破損したページ"},
+    {"@No_such_page", "このページは本にありません"},
     {"@About", "lumaquire について"},
     {nullptr, nullptr},
 };

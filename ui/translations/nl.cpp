@@ -85,6 +85,8 @@ const Translation kTranslationsNl[kTranslationKeys + 1] = {
     {"@Help_swipe", "Scherm draaien in de veegrichting"},
     {"@Help_unzoom", "Zoom opheffen"},
     {"@Translation_by", "Nederlandse vertaling: de vertalers van lumaquire"},
+    {"@Damaged_page", "Beschadigde pagina"},
+    {"@No_such_page", "Deze pagina bestaat niet in het boek"},
     {"@About", "Over lumaquire"},
     {nullptr, nullptr},
 };

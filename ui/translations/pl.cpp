@@ -84,6 +84,8 @@ const Translation kTranslationsPl[kTranslationKeys + 1] = {
     {"@Help_swipe", "Obróć ekran w kierunku przesunięcia"},
     {"@Help_unzoom", "Cofnij powiększenie"},
     {"@Translation_by", "Polskie tłumaczenie: tłumacze lumaquire"},
+    {"@Damaged_page", "Uszkodzona strona"},
+    {"@No_such_page", "Nie ma takiej strony w książce"},
     {"@About", "O programie lumaquire"},
     {nullptr, nullptr},
 };

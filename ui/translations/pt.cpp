@@ -86,6 +86,8 @@ const Translation kTranslationsPt[kTranslationKeys + 1] = {
     {"@Help_swipe", "Girar a tela na direção do deslize"},
     {"@Help_unzoom", "Desfazer zoom"},
     {"@Translation_by", "Tradução para português: os tradutores do lumaquire"},
+    {"@Damaged_page", "Página danificada"},
+    {"@No_such_page", "Esta página não existe no livro"},
     {"@About", "Sobre o lumaquire"},
     {nullptr, nullptr},
 };

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive_handler.h"
+#include "book/comic_info.h"
 #include "image/adjustments.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
@@ -53,6 +55,10 @@ struct Book {
     std::vector<std::string> pages;
     // Reader books: the archive entry of every page, in the order of pages.
     std::vector<ArchiveEntry> entries;
+    // Where the book's ComicInfo.xml is: an entry of a reader book, or a file (a path) at the
+    // top of a folder book. Neither when the book has none.
+    std::optional<ArchiveEntry> comic_info_entry;
+    std::string comic_info_file;
     int current = -1;
     AdjustmentTable adjustments;
     BookKind kind = BookKind::none;
@@ -83,6 +89,10 @@ bool is_archive(const std::string &path);
 bool has_archive_ending(const std::string &name);
 BookOpening open_in_folder(const std::string &folder, const std::string &name);
 BookOpening open_with_reader(const std::string &folder, const std::string &name);
+
+// The book's ComicInfo.xml read and parsed; none when the book has no such file. The file is
+// read only up to book::kMaxComicInfoBytes: a larger one is refused unread.
+std::optional<book::ComicInfoResult> read_book_comic_info();
 
 // ---- Page list of a folder book (the folder walk)
 BookOpening scan_folder_book(const std::string &folder, const std::string &name);

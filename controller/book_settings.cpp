@@ -6,6 +6,7 @@
 
 #include "settings/current_settings.h"
 #include "controller/app_state.h"
+#include "controller/book_metadata.h"
 #include "controller/layout.h"
 #include "controller/menu_commands.h"
 #include "book/book.h"
@@ -96,7 +97,12 @@ void read_book_settings() {
     const std::string base = settings_base(true);
     const bool handed_over = handover_applies();
     const BookSettingsRecord r = read_book_settings_file(GetAssociatedFile(base.c_str(), 0));
-    if (r.valid) apply_book_record(r, handed_over);
+    if (r.valid) {
+        apply_book_record(r, handed_over);
+        forget_metadata_direction();
+    } else {
+        apply_metadata_direction();
+    }
     // The hand-over serves the one volume it was made for.
     if (handed_over) g_settings.previous_archive.reset();
     open_display_config(g_settings, display_config_items_8());

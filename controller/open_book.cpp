@@ -5,6 +5,7 @@
 #include "controller/apply_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
+#include "controller/book_metadata.h"
 #include "controller/page_dialogs.h"
 #include "controller/show_page.h"
 #include "image/image_type.h"
@@ -35,6 +36,7 @@ bool open_book_file() {
     const size_t slash = infile.rfind('/');
     if (slash != std::string::npos)
         report(open_in_folder(infile.substr(0, slash), infile.substr(slash + 1)));
+    read_book_metadata();
     read_book_settings();
     HideHourglass();
     rebuild_contents();
@@ -47,6 +49,7 @@ void open_book_folder(const std::string &path) {
     if (path.empty()) return;
     g_app.folder_book_path = path;
     report(open_in_folder(path, ""));
+    read_book_metadata();
     read_book_settings();
     rebuild_contents();
     show_current_page();

@@ -80,6 +80,8 @@ const Translation kTranslationsDe[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Wischen"},
     {"@Help_swipe", "Bildschirm in Wischrichtung drehen"},
     {"@Help_unzoom", "Zoom aufheben"},
+    {"@Front_cover", "Titelseite"},
+    {"@Deleted_pages", "Gelöschte Seiten"},
     {"@Translation_by", "Deutsche Übersetzung: die lumaquire-Übersetzer"},
     {"@About", "Über lumaquire"},
     {nullptr, nullptr},

@@ -78,6 +78,8 @@ const Translation kTranslationsEn[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Swipe"},
     {"@Help_swipe", "Rotate screen toward swipe direction"},
     {"@Help_unzoom", "Unzoom"},
+    {"@Front_cover", "Front cover"},
+    {"@Deleted_pages", "Deleted pages"},
     {"@Translation_by", ""},
     {"@About", "About lumaquire"},
     {nullptr, nullptr},

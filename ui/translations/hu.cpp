@@ -78,6 +78,8 @@ const Translation kTranslationsHu[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Csúsztatás"},
     {"@Help_swipe", "Képernyő forgatása a csúsztatás irányába"},
     {"@Help_unzoom", "Nagyítás megszüntetése"},
+    {"@Front_cover", "Címlap"},
+    {"@Deleted_pages", "Törölt oldalak"},
     {"@Translation_by", "Magyar fordítás: a lumaquire fordítói"},
     {"@About", "A lumaquire névjegye"},
     {nullptr, nullptr},

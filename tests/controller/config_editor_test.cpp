@@ -30,19 +30,19 @@ using ctltest::mark;
 
 const char *const kSystemKeys[] = {
     nullptr,          "layout_mode",      "do_fine_update",     "do_draw_panel",
-    "do_crop_margins", "margin_size_idx", nullptr,              "unpack_in_tmp",
+    "do_crop_margins", "margin_size_idx", "split_spreads",      nullptr, "unpack_in_tmp",
     "check_rar_images", "save_dir",       "step_percentage",    "do_reset_last_page",
     "do_start_next_archive", "open_orientation", "autorot",     "touch_nav",
     "readdir_idx",    "log_dir_idx"};
-// What the viewer acts on when the key is not saved: "Open at beginning" (12) and "Ask to
-// open next archive" (13) are on.
+// What the viewer acts on when the key is not saved: "Open at beginning" (13) and "Ask to
+// open next archive" (14) are on.
 const char *const kSystemDefaults[] = {
-    nullptr, "0", "0", "1", "0", "1", nullptr, "0", "0", "/mnt/ext1/lmq-saved-images", "75",
-    "1",     "1", "0", "0", "1", "0", "0"};
-constexpr int kSystemItems = 18;
+    nullptr, "0", "0", "1", "0", "1", "0", nullptr, "0", "0", "/mnt/ext1/lmq-saved-images",
+    "75",    "1", "1", "0", "0", "1", "0", "0"};
+constexpr int kSystemItems = 19;
 
 template <typename Item> void check_system_table(const Item *t, bool hints) {
-    const int choice_counts[] = {0, 7, 2, 2, 2, 3, 0, 2, 2, 0, 0, 2, 2, 4, 3, 2, 2, 3};
+    const int choice_counts[] = {0, 7, 2, 2, 2, 3, 2, 0, 2, 2, 0, 0, 2, 2, 4, 3, 2, 2, 3};
     for (int i = 0; i < kSystemItems; ++i) {
         SCOPED_TRACE(i);
         if (!kSystemKeys[i]) {
@@ -68,12 +68,12 @@ template <typename Item> void check_system_table(const Item *t, bool hints) {
         EXPECT_EQ(t[1].hint, nullptr);
     }
     EXPECT_EQ(t[4].hint, nullptr);
-    EXPECT_EQ(t[9].type, CFG_TEXT);
-    EXPECT_STREQ(t[9].deflt, "/mnt/ext1/lmq-saved-images");
-    EXPECT_EQ(t[10].type, CFG_NUMBER);
-    EXPECT_STREQ(t[10].deflt, "75");
+    EXPECT_EQ(t[10].type, CFG_TEXT);
+    EXPECT_STREQ(t[10].deflt, "/mnt/ext1/lmq-saved-images");
+    EXPECT_EQ(t[11].type, CFG_NUMBER);
+    EXPECT_STREQ(t[11].deflt, "75");
     EXPECT_STREQ(t[1].variant[6], GetLangText("@Fit_double"));
-    EXPECT_STREQ(t[13].variant[2], GetLangText("@Rotate_270"));
+    EXPECT_STREQ(t[14].variant[2], GetLangText("@Rotate_270"));
 }
 
 TEST(ConfigTables, BothLayouts) {

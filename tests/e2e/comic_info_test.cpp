@@ -122,7 +122,9 @@ TEST(ComicInfo, EveryBookKindReadsItsFileAndNeverShowsItAsAPage) {
             } else {
                 EXPECT_NE(info.find("%\\n\" 3000"), std::string::npos) << info;
             }
-            if (*c.log) EXPECT_FALSE(lines_with(device.log(), c.log).empty()) << device.log();
+            if (*c.log) {
+                EXPECT_FALSE(lines_with(device.log(), c.log).empty()) << device.log();
+            }
         }
     }
 }

@@ -78,6 +78,7 @@ const Translation kTranslationsEn[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Swipe"},
     {"@Help_swipe", "Rotate screen toward swipe direction"},
     {"@Help_unzoom", "Unzoom"},
+    {"@Split_spreads", "Split spreads"},
     {"@Front_cover", "Front cover"},
     {"@Deleted_pages", "Deleted pages"},
     {"@Translation_by", ""},

@@ -80,6 +80,7 @@ const Translation kTranslationsFr[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Balayer"},
     {"@Help_swipe", "Faire pivoter l'écran dans le sens du balayage"},
     {"@Help_unzoom", "Annuler le zoom"},
+    {"@Split_spreads", "Séparer les doubles pages"},
     {"@Front_cover", "Couverture"},
     {"@Deleted_pages", "Pages supprimées"},
     {"@Translation_by", "Traduction française : les traducteurs de lumaquire"},

@@ -78,6 +78,7 @@ const Translation kTranslationsHu[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Csúsztatás"},
     {"@Help_swipe", "Képernyő forgatása a csúsztatás irányába"},
     {"@Help_unzoom", "Nagyítás megszüntetése"},
+    {"@Split_spreads", "Dupla oldalak felosztása"},
     {"@Front_cover", "Címlap"},
     {"@Deleted_pages", "Törölt oldalak"},
     {"@Translation_by", "Magyar fordítás: a lumaquire fordítói"},

@@ -79,6 +79,7 @@ const Translation kTranslationsPl[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Przesunięcie"},
     {"@Help_swipe", "Obróć ekran w kierunku przesunięcia"},
     {"@Help_unzoom", "Cofnij powiększenie"},
+    {"@Split_spreads", "Dziel rozkładówki"},
     {"@Front_cover", "Okładka"},
     {"@Deleted_pages", "Usunięte strony"},
     {"@Translation_by", "Polskie tłumaczenie: tłumacze lumaquire"},

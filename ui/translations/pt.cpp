@@ -81,6 +81,7 @@ const Translation kTranslationsPt[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Deslizar"},
     {"@Help_swipe", "Girar a tela na direção do deslize"},
     {"@Help_unzoom", "Desfazer zoom"},
+    {"@Split_spreads", "Dividir páginas duplas"},
     {"@Front_cover", "Capa"},
     {"@Deleted_pages", "Páginas excluídas"},
     {"@Translation_by", "Tradução para português: os tradutores do lumaquire"},

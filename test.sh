@@ -9,6 +9,12 @@ cd "$(dirname "$0")"
 if [ "${1-}" = "--arm" ]; then
   exec scripts/arm/test.sh
 fi
+# ./test.sh --device [--sdk DIR]: the package for the reader, built and checked against the
+# vendor's kit (its ABI, both firmwares' platform libraries and headers).
+if [ "${1-}" = "--device" ]; then
+  shift
+  exec scripts/device/build.sh "$@"
+fi
 
 scripts/install-deps.sh test
 

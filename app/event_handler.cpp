@@ -21,6 +21,7 @@
 #include "controller/show_page.h"
 #include "controller/touch.h"
 #include "platform/devcaps.h"
+#include "platform/firmware_events.h"
 #include "platform/device_paths.h"
 #include "platform/inkview.h"
 #include "platform/log.h"
@@ -117,6 +118,7 @@ void on_exit() {
 
 int handle_event(int type, int par1, int par2) {
     log_printf("[%i %i %i]", type, par1, par2);
+    type = to_viewer_event(g_devcaps.firmware_major, type);
 
     if (is_pointer_event(type)) {
         handle_pointer(type, par1, par2);
@@ -130,6 +132,7 @@ int handle_event(int type, int par1, int par2) {
     switch (type) {
     case EVT_INIT: on_init(); break;
     case EVT_SHOW: show_event(); break;
+    case EVT_REPAINT: repaint_event(); break;
     case EVT_KEYRELEASE:
         if (par2 == 0) key_click(par1);
         break;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,11 @@ struct PageLoad {
 };
 
 // What became of filling the book. not_opened: the book stays as it was; cannot_unpack: a
-// compressed TAR book could not be unpacked, which ends the run. The text for the reader, when
-// there is one: the translation of message_key (if any) and ": ", then message, for show_ms.
-enum class OpenStatus { ok, not_opened, cannot_unpack };
+// compressed TAR book could not be unpacked, which ends the run; needs_password: the archive
+// cannot even be listed without a (different) password, open_again tries the reader's
+// password. The text for the reader, when there is one: the translation of message_key (if
+// any) and ": ", then message, for show_ms.
+enum class OpenStatus { ok, not_opened, cannot_unpack, needs_password };
 struct BookOpening {
     OpenStatus status = OpenStatus::ok;
     const char *message_key = nullptr;
@@ -65,6 +68,8 @@ struct Book {
     bool unpack_in_tmp = false;
     bool list_rar_by_content = false; // RAR books listed by their entries' first bytes
     std::unique_ptr<ArchiveHandler> reader;
+    // The archive whose opening asked for a password (empty when none), for open_again.
+    std::string locked_folder, locked_name;
     // The folder this run unpacked a compressed TAR book into (empty when none); only this
     // folder is ever removed at exit.
     std::string unpack_folder;
@@ -72,6 +77,8 @@ struct Book {
     // it) while this is set; the controller clears it while it asks for a password, so that a
     // page extracted with a wrong password is tried again once the password is given.
     bool blank_for_damaged = true;
+    // The pages whose last load gave the blank page in place of the picture.
+    std::set<int> blank_pages;
 };
 
 extern Book g_book;
@@ -89,6 +96,9 @@ bool is_archive(const std::string &path);
 bool has_archive_ending(const std::string &name);
 BookOpening open_in_folder(const std::string &folder, const std::string &name);
 BookOpening open_with_reader(const std::string &folder, const std::string &name);
+// Opens the archive whose opening answered needs_password again, with the password set on its
+// reader since.
+BookOpening open_again();
 
 // The book's ComicInfo.xml read and parsed; none when the book has no such file. The file is
 // read only up to book::kMaxComicInfoBytes: a larger one is refused unread.
@@ -104,6 +114,8 @@ std::string page_file(int index);
 ExtractResult page_bytes(int index);
 PageStatus page_status(ReadStatus status);
 PageLoad load_page(int index);
+// Whether the page's last load could not show it and gave the blank page instead.
+bool page_shown_blank(int index);
 PageAnswer current_page();
 PageAnswer turn_next();
 PageAnswer turn_previous();

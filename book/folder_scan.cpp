@@ -59,6 +59,7 @@ BookOpening scan_folder_book(const std::string &folder_in, const std::string &na
     g_book.pages.clear();
     g_book.comic_info_entry.reset();
     g_book.comic_info_file.clear();
+    g_book.blank_pages.clear();
     g_book.base_folder = folder;
     g_book.current = -1;
 

@@ -14,6 +14,40 @@ namespace {
 constexpr size_t kMaxMessageChars = 1023;
 constexpr int kArchiveMessageMs = 3000;
 
+// Fills the book from the archive through g_book.reader.
+BookOpening fill_from_reader(const std::string &folder, const std::string &name) {
+    const std::string archive = folder + name;
+    g_book.locked_folder.clear();
+    g_book.locked_name.clear();
+    // A failed open leaves the book's pages as they were.
+    OpenResult opened = g_book.reader->open(archive);
+    if (opened.status == ReadStatus::needs_password) {
+        // The reader is kept: the password goes to it, then open_again.
+        g_book.locked_folder = folder;
+        g_book.locked_name = name;
+        return {OpenStatus::needs_password, nullptr, {}, 0};
+    }
+    if (opened.status != ReadStatus::ok)
+        return {OpenStatus::not_opened, nullptr, opened.message.substr(0, kMaxMessageChars),
+                kArchiveMessageMs};
+
+    drop_cached_pages();
+    // Natural order by name; entries of the same name keep the archive's order.
+    std::stable_sort(opened.entries.begin(), opened.entries.end(),
+                     [](const ArchiveEntry &a, const ArchiveEntry &b) {
+                         return page_name_less(a.name, b.name);
+                     });
+    g_book.entries = std::move(opened.entries);
+    g_book.comic_info_entry = std::move(opened.comic_info);
+    g_book.comic_info_file.clear();
+    g_book.pages.clear();
+    g_book.blank_pages.clear();
+    for (const ArchiveEntry &entry : g_book.entries) g_book.pages.push_back(entry.name);
+    g_book.base_folder = folder;
+    g_book.current = g_book.pages.empty() ? -1 : 0;
+    return {};
+}
+
 } // namespace
 
 BookOpening open_in_folder(const std::string &folder_in, const std::string &name) {
@@ -39,24 +73,12 @@ BookOpening open_with_reader(const std::string &folder, const std::string &name)
         log_printf("open_with_reader: %s is not a regular file", archive.c_str());
         return {OpenStatus::not_opened, nullptr, {}, 0};
     }
-    // A failed open leaves the book's pages as they were.
-    OpenResult opened = g_book.reader->open(archive);
-    if (opened.status != ReadStatus::ok)
-        return {OpenStatus::not_opened, nullptr, opened.message.substr(0, kMaxMessageChars),
-                kArchiveMessageMs};
+    return fill_from_reader(folder, name);
+}
 
-    drop_cached_pages();
-    // Natural order by name; entries of the same name keep the archive's order.
-    std::stable_sort(opened.entries.begin(), opened.entries.end(),
-                     [](const ArchiveEntry &a, const ArchiveEntry &b) {
-                         return page_name_less(a.name, b.name);
-                     });
-    g_book.entries = std::move(opened.entries);
-    g_book.comic_info_entry = std::move(opened.comic_info);
-    g_book.comic_info_file.clear();
-    g_book.pages.clear();
-    for (const ArchiveEntry &entry : g_book.entries) g_book.pages.push_back(entry.name);
-    g_book.base_folder = folder;
-    g_book.current = g_book.pages.empty() ? -1 : 0;
-    return {};
+BookOpening open_again() {
+    if (!g_book.reader || g_book.locked_name.empty())
+        return {OpenStatus::not_opened, nullptr, {}, 0};
+    const std::string folder = g_book.locked_folder, name = g_book.locked_name;
+    return fill_from_reader(folder, name);
 }

@@ -4,6 +4,7 @@
 // The pages are shared: one the cache drops lives on while the view still shows it. Every
 // request answers what became of it; asking for a password or showing anything is the caller's.
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -30,14 +31,15 @@ ExtractResult read_file_bytes(const std::string &path) {
     return result;
 }
 
-// A page that does not decode: blank while blank_for_damaged is set, so that one damaged page
-// does not end the reading of the whole book.
-PageLoad undecodable(int index, const std::string &what, const std::string &reason) {
-    PageLoad load{PageStatus::damaged, nullptr, "cannot decode " + what + ": " + reason};
+// A page that cannot be shown (its bytes cannot be had or do not decode): blank while
+// blank_for_damaged is set and marked as such, so that one damaged page neither ends the
+// reading of the whole book nor, saved as the position, every later open of it.
+PageLoad unshowable(int index, PageStatus status, const std::string &reason) {
+    PageLoad load{status, nullptr, reason};
     if (g_book.blank_for_damaged) {
-        log_printf("load_page: cannot decode page %d (%s), shown blank: %s", index, what.c_str(),
-                   reason.c_str());
+        log_printf("load_page: page %d shown blank: %s", index, reason.c_str());
         load.page = new_blank_page();
+        g_book.blank_pages.insert(index);
     }
     return load;
 }
@@ -81,20 +83,30 @@ ExtractResult page_bytes(int index) {
 
 PageLoad load_page(int index) {
     if (!valid_index(index)) return {PageStatus::refused, nullptr, "no such page"};
+    g_book.blank_pages.erase(index);
     if (!is_reader_kind(g_book.kind)) {
         const std::string file = page_file(index);
         DecodeResult result = load_picture_file(g_book.adjustments, file);
         if (result.bitmap) return {PageStatus::ok, std::move(result.bitmap), {}};
-        if (is_regular_file(file)) return undecodable(index, file, result.reason);
-        return {PageStatus::damaged, nullptr, file + ": " + result.reason};
+        if (is_regular_file(file))
+            return unshowable(index, PageStatus::damaged,
+                              "cannot decode page " + std::to_string(index) + " (" + file +
+                                  "): " + result.reason);
+        return unshowable(index, PageStatus::damaged, file + ": " + result.reason);
     }
     const ExtractResult extracted = page_bytes(index);
+    if (extracted.status == ReadStatus::needs_password)
+        return {PageStatus::needs_password, nullptr, extracted.reason};
     if (extracted.status != ReadStatus::ok)
-        return {page_status(extracted.status), nullptr, extracted.reason};
+        return unshowable(index, page_status(extracted.status), extracted.reason);
     DecodeResult result = decode_picture(g_book.adjustments, extracted.bytes);
     if (result.bitmap) return {PageStatus::ok, std::move(result.bitmap), {}};
-    return undecodable(index, page_name(index), result.reason);
+    return unshowable(index, PageStatus::damaged,
+                      "cannot decode page " + std::to_string(index) + " (" + page_name(index) +
+                          "): " + result.reason);
 }
+
+bool page_shown_blank(int index) { return g_book.blank_pages.count(index) != 0; }
 
 PageAnswer current_page() { return fill(g_book.current_bitmap, g_book.current); }
 

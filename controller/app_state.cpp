@@ -6,5 +6,5 @@
 AppState g_app;
 
 int usable_height() {
-    return ScreenHeight() - (g_settings.do_draw_panel ? PanelHeight() : 0);
+    return ScreenHeight() - (g_settings.status_bar_shown ? PanelHeight() : 0);
 }

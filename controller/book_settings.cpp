@@ -111,7 +111,7 @@ void read_book_settings() {
     }
     // The hand-over serves the one volume it was made for.
     if (handed_over) g_settings.previous_archive.reset();
-    open_display_config(g_settings, display_config_items_8());
+    open_display_config(g_settings, display_config_items());
 }
 
 void write_book_settings() {

@@ -10,6 +10,7 @@
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"
 #include "controller/open_book.h"
+#include "platform/contents_list.h"
 #include "platform/device_paths.h"
 #include "platform/inkview.h"
 
@@ -72,7 +73,7 @@ void show_folder_chooser() {
     build_table();
     g_app.chooser_shown = true;
     SetPanelType(1);
-    OpenContents(g_table.data(), static_cast<int>(g_table.size()), kInitialSelection,
+    open_contents_list(g_table.data(), static_cast<int>(g_table.size()), kInitialSelection,
                  on_chooser_pick);
 }
 

@@ -51,7 +51,7 @@ void copy_current_page() {
 MenuToggles menu_toggles() {
     MenuToggles t;
     t.fine_updates = g_settings.do_fine_update;
-    t.status_bar = g_settings.do_draw_panel;
+    t.status_bar = g_settings.status_bar_shown;
     t.touch_nav = g_settings.touch_nav;
     t.crop_margins = g_view.crop_margins;
     t.auto_panels = g_view.auto_detect_panels;
@@ -118,9 +118,9 @@ void menu_command(int command) {
         refresh_toggle_labels();
         break;
     case kCmdStatusBar:
-        g_settings.do_draw_panel = !g_settings.do_draw_panel;
+        g_settings.status_bar_shown = !g_settings.status_bar_shown;
         refresh_toggle_labels();
-        SetPanelType(g_settings.do_draw_panel ? 1 : 0);
+        SetPanelType(g_settings.status_bar_shown ? 1 : 0);
         set_screen_area(0, 0, ScreenWidth(), usable_height());
         show_current_page();
         break;

@@ -7,6 +7,7 @@
 #include "controller/app_state.h"
 #include "controller/book_metadata.h"
 #include "controller/page_dialogs.h"
+#include "controller/password.h"
 #include "controller/show_page.h"
 #include "image/image_type.h"
 #include "platform/inkview.h"
@@ -25,6 +26,24 @@ void report(const BookOpening &opening) {
     if (opening.status == OpenStatus::cannot_unpack) CloseApp();
 }
 
+// The rest of an opening under the hourglass: the password asked for when the archive wants
+// one (open_locked_book goes on once it is given), otherwise the outcome reported and the book
+// shown with its settings.
+void finish_opening(const BookOpening &opening) {
+    if (opening.status == OpenStatus::needs_password) {
+        HideHourglass();
+        password_needed();
+        return;
+    }
+    report(opening);
+    read_book_metadata();
+    read_book_settings();
+    HideHourglass();
+    rebuild_contents();
+    show_current_page();
+    AddLastOpen(g_app.infile.c_str());
+}
+
 } // namespace
 
 bool open_book_file() {
@@ -34,15 +53,16 @@ bool open_book_file() {
 
     ShowHourglass();
     const size_t slash = infile.rfind('/');
+    BookOpening opening;
     if (slash != std::string::npos)
-        report(open_in_folder(infile.substr(0, slash), infile.substr(slash + 1)));
-    read_book_metadata();
-    read_book_settings();
-    HideHourglass();
-    rebuild_contents();
-    show_current_page();
-    AddLastOpen(g_app.infile.c_str());
+        opening = open_in_folder(infile.substr(0, slash), infile.substr(slash + 1));
+    finish_opening(opening);
     return true;
+}
+
+void open_locked_book() {
+    ShowHourglass();
+    finish_opening(open_again());
 }
 
 void open_book_folder(const std::string &path) {

@@ -7,3 +7,5 @@
 // Opens g_app.infile; false when it is neither an archive nor a picture name.
 bool open_book_file();
 void open_book_folder(const std::string &path);
+// Opens the archive that asked for a password again, once the password went to its reader.
+void open_locked_book();

@@ -58,15 +58,20 @@ char g_info[kPageInfoSize];
 char g_book_info[kBookInfoSize];
 std::string g_info_text;
 constexpr int kMessageMs = 3000;
+constexpr size_t kShortMessageSize = 256;
 
 } // namespace
 
 void go_to_page(int number) {
-    if (number >= 1) {
-        int count = page_count();
-        if (number > count) number = count;
-    } else {
-        number = 1;
+    const int count = page_count();
+    // A number outside the book is refused, not taken to its nearest end: "11500" typed for
+    // "1500" must not land on the last page.
+    if (number < 1 || number > count) {
+        char text[kShortMessageSize];
+        TextBuffer t(text, sizeof text);
+        t.appendf("%s (1-%d)", GetLangText("@No_such_page"), count);
+        Message(ICON_WARNING, GetLangText("@Program_name"), text, kMessageMs);
+        return;
     }
     show_page(settle(turn_to(number - 1)));
 }
@@ -94,7 +99,9 @@ void rebuild_contents() {
     build_contents_table(names);
 }
 
-void open_contents() { open_contents_list(g_book.current < 0 ? 0 : g_book.current, contents_chosen); }
+void open_contents() {
+    open_contents_table(g_book.current < 0 ? 0 : g_book.current, contents_chosen);
+}
 
 void show_help() {
     bool touch_info = g_optional.get_touch_info || g_optional.get_touch_info_i;

@@ -9,6 +9,7 @@
 
 #include "book/book.h"
 #include "controller/app_state.h"
+#include "controller/open_book.h"
 #include "controller/show_page.h"
 #include "platform/inkview.h"
 #include "ui/keyboard_buffer.h"
@@ -34,7 +35,10 @@ void password_entered(char *text) {
     }
     wipe_text(text, std::strlen(text));
     wipe_keyboard_buffer();
-    show_current_page(); // extracts the page again, with the password
+    if (!g_book.locked_name.empty())
+        open_locked_book(); // an archive that cannot be listed without it
+    else
+        show_current_page(); // extracts the page again, with the password
 }
 
 } // namespace
@@ -58,6 +62,12 @@ void ask_password() {
     if (!g_app.password_prompt_armed) return;
     set_password_prompt_armed(false);
     wipe_keyboard_buffer(); // no earlier entry is offered as the password
-    OpenKeyboard("@Password", keyboard_buffer(), kKeyboardBufferSize, kKeyboardPassword,
+    // The title says which book asks: the keyboard may come up long after the book was chosen.
+    static std::string title;
+    const size_t slash = g_app.infile.rfind('/');
+    title = GetLangText("@Password");
+    if (!g_app.infile.empty())
+        title += " " + (slash == std::string::npos ? g_app.infile : g_app.infile.substr(slash + 1));
+    OpenKeyboard(title.c_str(), keyboard_buffer(), kKeyboardBufferSize, kKeyboardPassword,
                  password_entered);
 }

@@ -38,6 +38,10 @@ void show_event() {
     }
 }
 
+void repaint_event() {
+    if (SharedPage image = settle(current_page())) show_page(std::move(image));
+}
+
 void orientation_event(int code) {
     set_orientation(code);
     SharedPage image = settle(current_page());

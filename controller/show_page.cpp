@@ -34,13 +34,16 @@ SharedPage settle(const PageAnswer &answer) {
 
 StatusFacts status_facts() {
     StatusFacts facts;
-    facts.shown = g_settings.do_draw_panel;
+    facts.shown = g_settings.status_bar_shown;
     facts.fine_updates = g_settings.do_fine_update;
     facts.touch_nav_off = !g_settings.touch_nav;
     facts.current = g_book.current;
     facts.page_count = page_count();
     facts.half = spread_half_letter();
     facts.title = page_name(g_book.current);
+    // A page that could not be shown says so where its name stands.
+    if (page_shown_blank(g_book.current))
+        facts.title = std::string(GetLangText("@Damaged_page")) + ": " + facts.title;
     facts.page_path = page_path(g_book.current);
     facts.neighbours_ready = neighbours_ready();
     return facts;
@@ -52,10 +55,15 @@ void draw_status_bar(const ibitmap *icon) { draw_status_bar(status_facts(), icon
 
 std::string status_text() { return status_text(status_facts()); }
 
+void prepare_neighbour_pictures() {
+    prepare_screen_picture(g_book.next_bitmap);
+    prepare_screen_picture(g_book.previous_bitmap);
+}
+
 void show_current_page() { show_page(settle(current_page())); }
 
 void show_page(SharedPage image) {
-    SetPanelType(g_settings.do_draw_panel ? 1 : 0);
+    SetPanelType(g_settings.status_bar_shown ? 1 : 0);
     // A different image means the one in the view is finished with: the view lets go of it
     // first, so that the rotation's re-fit sees no page, as for a view just started.
     if (image != g_view.page) clear_page();
@@ -74,9 +82,18 @@ void show_page(SharedPage image) {
     // The rotation is decided by the whole page; whether it is split, by the screen it gets.
     set_page(spread_part(image));
     redraw();
-    if (neighbours_ready()) return;
+    // Without the status bar the blank page of a damaged one is explained by a message.
+    if (!g_settings.status_bar_shown && page_shown_blank(g_book.current))
+        Message(ICON_WARNING, GetLangText("@Program_name"), GetLangText("@Damaged_page"),
+                kMessageMs);
+    if (neighbours_ready()) {
+        // The cached neighbours' pictures may be for another placement (a turned screen).
+        prepare_neighbour_pictures();
+        return;
+    }
     if (prefetch_neighbours() == PageStatus::needs_password) password_needed();
-    if (g_settings.do_draw_panel) {
+    prepare_neighbour_pictures();
+    if (g_settings.status_bar_shown) {
         draw_status_bar(nullptr);
         PartialUpdate(0, usable_height(), ScreenWidth(), PanelHeight());
     }

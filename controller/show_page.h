@@ -14,6 +14,10 @@
 SharedPage settle(const PageAnswer &answer);
 // A new page (null: "@Nothing_found" and the end, unless the password keyboard is open).
 void show_page(SharedPage image);
+// The cached neighbours' screen pictures made for the placement each would get now (show_page
+// does it after loading them, while the reader looks at the page), so a turn to one of them
+// only copies its picture.
+void prepare_neighbour_pictures();
 // show_page of the book's current page.
 void show_current_page();
 // Repaints the current state.

@@ -35,10 +35,10 @@ struct Gesture {
 Gesture g_gesture;
 
 // Byte offsets inside one point of the platform's multi-touch record.
-constexpr size_t kTouchX = 4;
-constexpr size_t kTouchY = 8;
-constexpr size_t kTouchStrideOld = 24; // firmware up to 5.3
-constexpr size_t kTouchStrideNew = 32;
+constexpr size_t kTouchX = TOUCH_RECORD_X;
+constexpr size_t kTouchY = TOUCH_RECORD_Y;
+constexpr size_t kTouchStrideOld = TOUCH_RECORD_STRIDE_OLD; // firmware up to 5.3
+constexpr size_t kTouchStrideNew = TOUCH_RECORD_STRIDE;
 
 size_t touch_stride() {
     const bool newer = g_devcaps.firmware_major > 5 ||

@@ -48,3 +48,7 @@ void reset_device();
 bool save_screenshot(const std::string &path);
 
 } // namespace lmqdesk
+
+// The stand-in's contents list. The viewer looks it up by name (firmware 6 has none); tests of
+// the stand-in call it directly.
+extern "C" void OpenContents(tocentry *toc, int count, long long position, iv_tochandler handler);

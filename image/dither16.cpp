@@ -33,7 +33,7 @@ int dithered_level(int v, int x, int y) {
     return (v * kStep + offset_of(kBayer8[y & 7][x & 7])) / kLevel;
 }
 
-bool dither_to_16_levels(ibitmap &grey) {
+bool dither_to_16_levels(ibitmap &grey, int phase_x, int phase_y) {
     if (grey.depth != 8) return false;
     const int w = grey.width;
     // The offsets of the eight pattern rows laid out along a whole row, so the pixel loop is a
@@ -42,10 +42,10 @@ bool dither_to_16_levels(ibitmap &grey) {
     for (int r = 0; r < 8; ++r)
         for (int x = 0; x < w; ++x)
             offsets[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                static_cast<uint16_t>(offset_of(kBayer8[r][x & 7]));
+                static_cast<uint16_t>(offset_of(kBayer8[r][(unsigned(x) + unsigned(phase_x)) & 7u]));
     for (int y = 0; y < grey.height; ++y) {
         uint8_t *row = grey.data + static_cast<size_t>(y) * grey.scanline;
-        const uint16_t *off = &offsets[static_cast<size_t>(y & 7) * static_cast<size_t>(w)];
+        const uint16_t *off = &offsets[((unsigned(y) + unsigned(phase_y)) & 7u) * static_cast<size_t>(w)];
         for (int x = 0; x < w; ++x) {
             const uint16_t s = static_cast<uint16_t>(row[x] * kStep + off[x]);
             const uint16_t u = static_cast<uint16_t>(s >> 4);                   // s / 16

@@ -10,8 +10,10 @@
 
 #include "platform/inkview.h"
 
-// In place; only depth 8 is dithered (false, nothing changed, for any other depth).
-bool dither_to_16_levels(ibitmap &grey);
+// In place; only depth 8 is dithered (false, nothing changed, for any other depth). Pixel
+// (x, y) takes the pattern's place of (x + phase_x, y + phase_y): a part of a larger picture
+// is dithered as it would be within the whole.
+bool dither_to_16_levels(ibitmap &grey, int phase_x = 0, int phase_y = 0);
 
 // The level (0..15) of one pixel by the plain definition: value v at column x, row y.
 int dithered_level(int v, int x, int y);

@@ -17,3 +17,9 @@ enum class DownscaleStatus {
 // Fills dst (allocated by the caller with the target width, height and src's depth) with src
 // reduced by filter. Nothing of dst is written unless the result is ok.
 DownscaleStatus downscale_into(const ibitmap &src, ibitmap &dst, ScaleFilter filter);
+
+// The same for a part of the reduction: src reduced to full_w x full_h, of which dst receives
+// the dst.width x dst.height pixels from (x, y) on, exactly as downscale_into would give them.
+// A page larger than the screen at its scale is made only as far as the screen shows it.
+DownscaleStatus downscale_part_into(const ibitmap &src, int full_w, int full_h, int x, int y,
+                                    ibitmap &dst, ScaleFilter filter);

@@ -48,6 +48,38 @@ DecodeResult decode_by_type(std::span<const uint8_t> bytes) {
     }
 }
 
+// The block the last file was read into stays for the next one while it is no larger than
+// kKeptInputBytes: a page turn then reads into memory that is already mapped, instead of
+// paying a page fault for every 4 KB of a fresh block (blocks of a megabyte and more are
+// mapped and unmapped afresh each time, see return_page_memory_when_freed). Most picture
+// files of a book are below it; a larger block is given back after its decode.
+constexpr size_t kKeptInputBytes = size_t{4} << 20;
+
+struct InputBlock {
+    std::unique_ptr<uint8_t[]> data;
+    size_t capacity = 0;
+};
+InputBlock g_input;
+
+// A block of at least size bytes (its contents undefined); null when it cannot be had.
+uint8_t *input_block(size_t size) {
+    if (size == 0) size = 1;
+    if (size > g_input.capacity) {
+        g_input.data.reset(); // the old block goes first, so the two are never held together
+        g_input.capacity = 0;
+        g_input.data.reset(new (std::nothrow) uint8_t[size]);
+        if (!g_input.data) return nullptr;
+        g_input.capacity = size;
+    }
+    return g_input.data.get();
+}
+
+void give_back_large_input() {
+    if (g_input.capacity <= kKeptInputBytes) return;
+    g_input.data.reset();
+    g_input.capacity = 0;
+}
+
 // The whole of an open regular file; false when a read fails.
 bool read_whole(int fd, uint8_t *out, size_t size) {
     size_t done = 0;
@@ -112,16 +144,19 @@ DecodeResult load_picture_file(const AdjustmentTable &table, const std::string &
         return refused("the file is over the input limit");
     }
     const size_t size = size_t(st.st_size);
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size ? size : 1]);
+    uint8_t *bytes = input_block(size);
     if (!bytes) {
         close(fd);
         return refused("cannot allocate the file's bytes");
     }
-    const bool complete = read_whole(fd, bytes.get(), size);
+    const bool complete = read_whole(fd, bytes, size);
     close(fd);
     if (!complete) {
+        give_back_large_input();
         log_printf("load_picture_file: %s cannot be read", path.c_str());
         return damaged("the file cannot be read");
     }
-    return decode_picture(table, {bytes.get(), size});
+    DecodeResult result = decode_picture(table, {bytes, size});
+    give_back_large_input();
+    return result;
 }

@@ -50,36 +50,41 @@ double filter_weight(ScaleFilter filter, int src_len, int dst_len, int o, int i)
     return lanczos((i - centre) / ratio, lobes_of(filter));
 }
 
-bool make_axis_weights(int src_len, int dst_len, ScaleFilter filter, AxisWeights &out) {
+bool make_axis_weights(int src_len, int dst_len, ScaleFilter filter, AxisWeights &out,
+                       int first_out, int count) {
     out = AxisWeights{};
     if (src_len < 1 || dst_len < 1 || dst_len > src_len) return false;
+    if (count < 0) count = dst_len - first_out;
+    if (first_out < 0 || count < 1 || first_out > dst_len - count) return false;
+    const int end_out = first_out + count;
     int taps = 1;
-    for (int o = 0; o < dst_len; ++o) {
+    for (int o = first_out; o < end_out; ++o) {
         int lo, hi;
         filter_span(filter, src_len, dst_len, o, &lo, &hi);
         taps = std::max(taps, hi - lo);
     }
-    if (static_cast<uint64_t>(taps) * static_cast<uint64_t>(dst_len) > kMaxAxisWeights) return false;
+    if (static_cast<uint64_t>(taps) * static_cast<uint64_t>(count) > kMaxAxisWeights) return false;
 
     AxisWeights t;
     t.taps = taps;
-    t.first.resize(static_cast<size_t>(dst_len));
-    t.weights.assign(static_cast<size_t>(dst_len) * static_cast<size_t>(taps), 0);
+    t.first.resize(static_cast<size_t>(count));
+    t.weights.assign(static_cast<size_t>(count) * static_cast<size_t>(taps), 0);
     std::vector<double> w(static_cast<size_t>(taps));
-    for (int o = 0; o < dst_len; ++o) {
+    for (int o = first_out; o < end_out; ++o) {
+        const size_t entry = static_cast<size_t>(o - first_out);
         int lo, hi;
         filter_span(filter, src_len, dst_len, o, &lo, &hi);
         // Every output reads `taps` pixels from `first`; near the far edge the window moves
         // left and the extra leading taps keep weight 0.
         const int first = std::min(lo, src_len - taps);
-        t.first[static_cast<size_t>(o)] = first;
+        t.first[entry] = first;
         double sum = 0.0;
         std::fill(w.begin(), w.end(), 0.0);
         for (int i = lo; i < hi; ++i) {
             w[static_cast<size_t>(i - first)] = filter_weight(filter, src_len, dst_len, o, i);
             sum += w[static_cast<size_t>(i - first)];
         }
-        int16_t *q = &t.weights[static_cast<size_t>(o) * static_cast<size_t>(taps)];
+        int16_t *q = &t.weights[entry * static_cast<size_t>(taps)];
         int total = 0, largest = 0;
         for (int k = 0; k < taps; ++k) {
             q[k] = static_cast<int16_t>(std::lround(w[static_cast<size_t>(k)] / sum * kWeightOne));
@@ -87,6 +92,11 @@ bool make_axis_weights(int src_len, int dst_len, ScaleFilter filter, AxisWeights
             if (q[k] > q[largest]) largest = k;
         }
         q[largest] = static_cast<int16_t>(q[largest] + (kWeightOne - total));
+        // The scaling passes rely on this bound to keep their sums in range; only absurd
+        // reductions (hundreds of thousands of taps, each rounded) could exceed it.
+        int64_t magnitude = 0;
+        for (int k = 0; k < taps; ++k) magnitude += q[k] < 0 ? -q[k] : q[k];
+        if (magnitude > kMaxWeightMagnitude) return false;
     }
     out = std::move(t);
     return true;

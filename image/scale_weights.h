@@ -14,6 +14,9 @@ enum class ScaleFilter { area, lanczos2, lanczos3 };
 
 inline constexpr int kWeightBits = 14;
 inline constexpr int kWeightOne = 1 << kWeightBits;
+// The most the absolute weights of one output may add up to; a table that would exceed it is
+// refused.
+inline constexpr int kMaxWeightMagnitude = 2 * kWeightOne;
 
 struct AxisWeights {
     int taps = 0;                // weights per output pixel
@@ -25,9 +28,12 @@ struct AxisWeights {
 // more is refused instead of allocating without bound.
 inline constexpr uint64_t kMaxAxisWeights = uint64_t{1} << 24;
 
-// The weights for reducing src_len pixels to dst_len (1 <= dst_len <= src_len); false, with
-// the table left empty, when the sizes are out of range or the table would be too large.
-bool make_axis_weights(int src_len, int dst_len, ScaleFilter filter, AxisWeights &out);
+// The weights for reducing src_len pixels to dst_len (1 <= dst_len <= src_len), for the
+// count output pixels from first_out on (entry 0 of the table is output first_out; count -1:
+// all); false, with the table left empty, when the sizes or the range are out of bounds or the
+// table would be too large.
+bool make_axis_weights(int src_len, int dst_len, ScaleFilter filter, AxisWeights &out,
+                       int first_out = 0, int count = -1);
 
 // The filter's weight of source pixel i for output pixel o, before normalisation (the plain
 // definition the tables are built from; also what the tests compare the scaling with).

@@ -48,7 +48,8 @@ enum {
     EVT_POINTERHOLD = 35,
     EVT_MTSYNC = 39, /* multi-touch update: par1 record index, par2 number of points */
     /* Finger events: firmware 5 sends them as 40-42; firmware 6 moved them to 47-49 and sends
-     * key events of other sources as 40-42: what 40-42 mean depends on the firmware line. */
+     * key events of other sources as 40-42. The viewer reads the firmware 5 numbers: every
+     * event passes through to_viewer_event() (platform/firmware_events.h) first. */
     EVT_TOUCHUP = 40,
     EVT_TOUCHDOWN = 41,
     EVT_TOUCHMOVE = 42,
@@ -202,7 +203,6 @@ void OpenMenu(imenu *menu, int highlighted, int x, int y, iv_menuhandler handler
 void OpenKeyboard(const char *title, char *buffer, int maxlen, int flags,
                   iv_keyboardhandler handler);
 void OpenPageSelector(iv_pageselecthandler handler);
-void OpenContents(tocentry *toc, int count, long long position, iv_tochandler handler);
 /* items: an iconfigedit or iconfigedit9 table, as the platform's layout wants */
 void OpenConfigEditor(const char *title, iconfig *cfg, void *items, iv_confighandler handler,
                       iv_itemchangehandler itemhandler);
@@ -242,9 +242,18 @@ const char *GetSoftwareVersion(void);
 
 /* A multi-touch record: touch points one after the other, x the 32-bit integer at byte 4 of a
  * point and y at byte 8; points are 24 bytes apart up to firmware 5.3 and 32 bytes after. */
+enum {
+    TOUCH_RECORD_X = 4,
+    TOUCH_RECORD_Y = 8,
+    TOUCH_RECORD_STRIDE_OLD = 24,
+    TOUCH_RECORD_STRIDE = 32
+};
 typedef void *(*GetTouchInfo_fn)(void);
 typedef void *(*GetTouchInfoI_fn)(unsigned int index);
 typedef void (*OpenFrontLightConfig_fn)(void);
+/* The contents list; firmware 6 has none (platform/contents_list.h stands in for it). */
+typedef void (*OpenContents_fn)(tocentry *toc, int count, long long position,
+                                iv_tochandler handler);
 
 #define INKVIEW_LIBRARY "libinkview.so"
 

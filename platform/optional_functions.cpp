@@ -13,4 +13,5 @@ void look_up_optional_functions() {
     g_optional.get_touch_info_i = reinterpret_cast<GetTouchInfoI_fn>(dlsym(lib, "GetTouchInfoI"));
     g_optional.open_front_light_config =
         reinterpret_cast<OpenFrontLightConfig_fn>(dlsym(lib, "OpenFrontLightConfig"));
+    g_optional.open_contents = reinterpret_cast<OpenContents_fn>(dlsym(lib, "OpenContents"));
 }

@@ -8,6 +8,7 @@ struct OptionalFunctions {
     GetTouchInfo_fn get_touch_info = nullptr;
     GetTouchInfoI_fn get_touch_info_i = nullptr;
     OpenFrontLightConfig_fn open_front_light_config = nullptr;
+    OpenContents_fn open_contents = nullptr;
 };
 
 extern OptionalFunctions g_optional;

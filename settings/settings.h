@@ -21,7 +21,9 @@ struct Settings {
     // From the global configuration.
     LayoutMode layout_mode = LayoutMode::fit_default;
     bool do_fine_update = false;
-    bool do_draw_panel = true; // the status bar is shown
+    bool smooth_scaling = true; // pages below full size drawn from the viewer's own filter
+    bool dithering = true;      // and dithered to 16 levels on grey screens
+    bool status_bar_shown = true; // key "do_draw_panel"
     bool crop_margins = false;
     int margin_size = 4; // pixels: 2, 4 or 8
     bool do_reset_last_page = true;

@@ -85,4 +85,6 @@ void *display_config_items(bool nine_words) {
 
 void *system_config_items() { return system_config_items(g_devcaps.has_new_config_struct); }
 
-void *display_config_items_8() { return display_config_items(false); }
+// The firmware reads OpenConfig's table in the layout its editor reads: the 9-word one where it
+// has the new structure.
+void *display_config_items() { return display_config_items(g_devcaps.has_new_config_struct); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/contents_list.h"
 #include "platform/inkview.h"
 #include "platform/log.h"
 #include "ui/dialogs.h"
@@ -34,7 +35,7 @@ void free_contents_table() {
     std::vector<std::string>().swap(g_names);
 }
 
-void open_contents_list(int selected, void (*handler)(long long position)) {
-    OpenContents(g_entries.empty() ? nullptr : g_entries.data(),
-                 static_cast<int>(g_entries.size()), selected, handler);
+void open_contents_table(int selected, void (*handler)(long long position)) {
+    open_contents_list(g_entries.empty() ? nullptr : g_entries.data(),
+                       static_cast<int>(g_entries.size()), selected, handler);
 }

@@ -12,7 +12,7 @@ struct DevCaps;
 void build_contents_table(const std::vector<std::string> &names);
 void free_contents_table();
 // Opens the contents list at entry selected; a pick goes to handler with its position.
-void open_contents_list(int selected, void (*handler)(long long position));
+void open_contents_table(int selected, void (*handler)(long long position));
 
 // What the page information tells.
 struct PageInfoFacts {

@@ -27,11 +27,9 @@ inline int16_t to_int16(int v) {
 // The largest size on screen a page may take on an axis.
 inline constexpr int kMaxPageRectSide = 32767;
 
+// A rectangle in 16-bit coordinates: the screen area, the page on screen, a comic panel in
+// page pixels.
 struct Rect16 {
-    int16_t x = 0, y = 0, w = 0, h = 0;
-};
-
-struct PanelRect {
     int16_t x = 0, y = 0, w = 0, h = 0;
 };
 
@@ -81,10 +79,12 @@ struct PageView {
     bool auto_scale_panels = false;
     Direction reading_direction = kDirRight;
     bool crop_margins = false;
+    bool smooth_scaling = true; // pages below full size drawn from the viewer's own filter
+    bool dithering = true;      // and dithered to 16 levels on grey screens
     int margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
     int margin_size = 4;
     int margin_threshold = 2;
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     int current_panel = 0;
     uint8_t background_threshold = 220;
     std::vector<uint8_t> fill_mask; // only while detect_panels runs
@@ -105,6 +105,10 @@ void set_screen_area(int x, int y, int w, int h);
 void compute_fit_scale();
 void set_page(SharedPage image);
 bool page_changed(const ibitmap *image, bool remember);
+// Where set_page would place image now, without placing it (the view is left as it was), so a
+// neighbour's screen picture can be made before it is shown; false when the placement waits
+// for margin or panel detection.
+bool predicted_page_rect(const ibitmap *image, Rect16 *out);
 // Lets go of the page without placing another.
 void clear_page();
 // s is limited by limit_scale; a scale of zero or less is refused (nothing changes).

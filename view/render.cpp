@@ -1,6 +1,7 @@
-// Putting the view on the screen. A paint is one stretched blit of the whole page, the frame
-// of the current panel and the status bar; no scaled copy of the page is kept. Which page to
-// show, and what happens around it, is decided above the view.
+// Putting the view on the screen. A paint is one blit of the page (its screen picture 1:1 when
+// it is shown below full size with smoothing on, else the platform's stretch of the whole
+// page), the frame of the current panel and the status bar. Which page to show, and what
+// happens around it, is decided above the view.
 #include "view/render.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "platform/devcaps.h"
 #include "platform/log.h"
 #include "view/page_view.h"
+#include "view/screen_picture.h"
 
 namespace {
 
@@ -20,7 +22,25 @@ void append_marker(char *text, const char *marker) {
     std::snprintf(text + used, kStatusTextSize - used, "%s", marker);
 }
 
+ScreenPictureRule picture_rule(const icanvas *canvas) {
+    const PageView &v = g_view;
+    return {v.smooth_scaling, v.dithering, !canvas || canvas->depth != 24};
+}
+
+ScreenClip clip_of(const icanvas *canvas) {
+    if (!canvas) return {};
+    return {canvas->clipx1, canvas->clipy1, canvas->clipx2, canvas->clipy2};
+}
+
 } // namespace
+
+void prepare_screen_picture(const SharedPage &page) {
+    const icanvas *canvas = GetCanvas();
+    const ScreenPictureRule rule = picture_rule(canvas);
+    if (!rule.smooth) return;
+    Rect16 r;
+    if (page && predicted_page_rect(page.get(), &r)) screen_picture(page, r, clip_of(canvas), rule);
+}
 
 std::string status_text(const StatusFacts &facts) {
     const PageView &v = g_view;
@@ -59,16 +79,23 @@ void draw_view() {
     }
     log_printf("Width: %d, height: %d, depth: %d, scale: %.2f", v.page->width, v.page->height,
                v.page->depth, v.scale);
-    if (const icanvas *canvas = GetCanvas())
+    const icanvas *canvas = GetCanvas();
+    if (canvas)
         log_printf("x: %d, y: %d, x2: %d, y2: %d", canvas->clipx1, canvas->clipy1, canvas->clipx2,
                    canvas->clipy2);
     const Rect16 &r = v.page_rect;
-    StretchBitmap(r.x, r.y, r.w, r.h, v.page.get(), 0);
+    const ScreenPictureRule rule = picture_rule(canvas);
+    if (!rule.smooth) forget_screen_pictures(); // none is drawn: hold no memory for them
+    const ScreenPicture shown = screen_picture(v.page, r, clip_of(canvas), rule);
+    if (shown.bitmap) // equal size: the platform copies it pixel for pixel
+        StretchBitmap(shown.x, shown.y, shown.bitmap->width, shown.bitmap->height, shown.bitmap, 0);
+    else
+        StretchBitmap(r.x, r.y, r.w, r.h, v.page.get(), 0);
 
     if (!v.panel_mode || v.current_panel < 0 ||
         v.current_panel >= static_cast<int>(v.panels.size()))
         return;
-    const PanelRect &p = v.panels[static_cast<size_t>(v.current_panel)];
+    const Rect16 &p = v.panels[static_cast<size_t>(v.current_panel)];
     const int left = trunc_to_int(p.x * v.scale) + r.x - 1;
     const int right = trunc_to_int((p.x + p.w) * v.scale) + r.x + 1;
     const int top = trunc_to_int(p.y * v.scale) + r.y - 1;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "image/ibitmap.h"
 #include "platform/inkview.h"
 
 // The facts from outside the view that a paint shows.
@@ -22,6 +23,10 @@ struct StatusFacts {
 
 // Clears the screen, draws the view and (when shown) the status bar, then refreshes.
 void paint_screen(const StatusFacts &facts);
+// Makes the screen picture of page for the placement it would get now (the controller does it
+// for the neighbours once they are loaded, while the reader looks at the page), so a turn to it
+// only copies its picture.
+void prepare_screen_picture(const SharedPage &page);
 void draw_view();
 // icon: the page map (pass nullptr) or PANELICON_LOAD, the platform's loading icon.
 void draw_status_bar(const StatusFacts &facts, const ibitmap *icon);

@@ -36,20 +36,11 @@ bool page_changed(const ibitmap *image, bool remember) {
 
 void clear_page() { g_view.page.reset(); }
 
-void set_page(SharedPage image) {
-    PageView &v = g_view;
-    if (image && page_changed(image.get(), true)) {
-        v.panels.clear();
-        v.panel_mode = v.auto_detect_panels;
-    }
-    // Key zoom of the previous page is forgotten; custom zoom keeps its factor.
-    if (v.fit_mode != kFitCustom) {
-        v.scale = 1.0;
-        v.fit_scale = 1.0;
-    }
-    v.page_rect = v.screen_area;
-    v.page = std::move(image);
-    detect_margins();
+namespace {
+
+// The placement rule after the margins are known: fit scale, then the top of the page at the
+// edge where reading begins.
+void place_page(PageView &v) {
     compute_fit_scale();
     set_scale(v.fit_scale);
 
@@ -62,6 +53,45 @@ void set_page(SharedPage image) {
         align(kEdgeCentreY);
     else
         align(kEdgeTop);
+}
 
+void reset_for_page(PageView &v, SharedPage image) {
+    // Key zoom of the previous page is forgotten; custom zoom keeps its factor.
+    if (v.fit_mode != kFitCustom) {
+        v.scale = 1.0;
+        v.fit_scale = 1.0;
+    }
+    v.page_rect = v.screen_area;
+    v.page = std::move(image);
+}
+
+} // namespace
+
+void set_page(SharedPage image) {
+    PageView &v = g_view;
+    if (image && page_changed(image.get(), true)) {
+        v.panels.clear();
+        v.panel_mode = v.auto_detect_panels;
+    }
+    reset_for_page(v, std::move(image));
+    detect_margins();
+    place_page(v);
     if (v.panel_mode && v.page) detect_panels();
+}
+
+bool predicted_page_rect(const ibitmap *image, Rect16 *out) {
+    PageView &v = g_view;
+    // With cropping or panel detection the placement depends on what the detectors find;
+    // they run when the page is shown.
+    if (!image || v.crop_margins || v.auto_detect_panels) return false;
+    const PageView saved = v;
+    v.panels.clear();
+    v.panel_mode = false;
+    // Held only while it is placed here: the caller keeps the page.
+    reset_for_page(v, SharedPage(SharedPage(), image));
+    v.margin_left = v.margin_right = v.margin_top = v.margin_bottom = 0;
+    place_page(v);
+    *out = v.page_rect;
+    v = saved;
+    return true;
 }

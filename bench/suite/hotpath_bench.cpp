@@ -85,7 +85,7 @@ int main(int argc, char **argv) {
     const double mpix = page->width * static_cast<double>(page->height) / 1e6;
 
     std::vector<uint8_t> mask;
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     double t = median_seconds(runs, [&] { find_page_panels(page, 220, true, mask, panels); });
     report("panels", mpix / t, "Mpixel/s");
     std::printf("panels_found %zu\n", panels.size());

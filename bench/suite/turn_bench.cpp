@@ -134,6 +134,7 @@ int main(int argc, char **argv) {
     std::vector<double> turn_ms, load_ms, viewer_ms, platform_ms;
     for (int i = 0; i < turns; ++i) {
         if (!neighbours_ready()) prefetch_neighbours();
+        prepare_neighbour_pictures(); // as show_page does once the neighbours are loaded
         g_platform_ms = 0.0;
         g_in_turn = true;
         const Clock::time_point t0 = Clock::now();

@@ -54,7 +54,7 @@ int main(int argc, char **argv) {
     ibitmap *page = comic_page(w, h);
     if (!page) return 1;
     std::vector<uint8_t> mask;
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     find_page_panels(page, 220, true, mask, panels); // warm up
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i) find_page_panels(page, 220, true, mask, panels);

@@ -116,7 +116,10 @@ void OpenPageSelector(iv_pageselecthandler handler) {
     push_window(std::move(w));
 }
 
-void OpenContents(tocentry *toc, int count, long long position, iv_tochandler handler) {
+// Looked up by name by the viewer: firmware 6 has none.
+__attribute__((visibility("default"))) void OpenContents(tocentry *toc, int count,
+                                                         long long position,
+                                                         iv_tochandler handler) {
     transcript_printf("OpenContents %d %lld", count, position);
     Window w;
     w.kind = WindowKind::contents;

@@ -7,6 +7,7 @@
 #include "desktop/inkview/config_file.h"
 #include "desktop/inkview/device.h"
 #include "desktop/inkview/draw.h"
+#include "desktop/inkview/env.h"
 #include "desktop/inkview/text.h"
 #include "desktop/inkview/texts.h"
 #include "desktop/inkview/windows.h"
@@ -456,12 +457,16 @@ void compose_screen(Composite &out, bool with_windows) {
     out.canvas.clipx2 = src.width - 1;
     out.canvas.clipy2 = src.height - 1;
     out.canvas.addr = out.pixels.data();
-    if (!with_windows) return;
-    const Metrics m = metrics(out.canvas);
-    const WindowState &ws = windows();
-    for (const Window &w : ws.stack) draw_window(out.canvas, m, w);
-    if (ws.message) draw_text_box(out.canvas, m, ws.message->icon, shown_text(ws.message->title), shown_text(ws.message->text), {});
-    if (ws.hourglass) draw_hourglass(out.canvas);
+    if (with_windows) {
+        const Metrics m = metrics(out.canvas);
+        const WindowState &ws = windows();
+        for (const Window &w : ws.stack) draw_window(out.canvas, m, w);
+        if (ws.message) draw_text_box(out.canvas, m, ws.message->icon, shown_text(ws.message->title), shown_text(ws.message->text), {});
+        if (ws.hourglass) draw_hourglass(out.canvas);
+    }
+    // A 16-level panel shows the top four bits of every byte it is given, windows included.
+    if (env().sixteen_levels)
+        for (uint8_t &v : out.pixels) v = static_cast<uint8_t>((v >> 4) * 17);
 }
 
 } // namespace lmqdesk

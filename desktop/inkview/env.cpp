@@ -51,7 +51,8 @@ bool parse_screen_size(const std::string &text, int *w, int *h, int *depth) {
     std::string hs = text.substr(x1 + 1, x2 == std::string::npos ? std::string::npos : x2 - x1 - 1);
     if (!parse_int(hs, 1, 8192, &hh)) return false;
     if (x2 != std::string::npos) {
-        if (!parse_int(text.substr(x2 + 1), 8, 24, &dd) || (dd != 8 && dd != 24)) return false;
+        if (!parse_int(text.substr(x2 + 1), 4, 24, &dd) || (dd != 4 && dd != 8 && dd != 24))
+            return false;
     }
     *w = ww;
     *h = hh;
@@ -90,8 +91,12 @@ const DesktopEnv &env() {
         e->has_script = true;
     }
     if (const char *v = get("LMQ_TRANSCRIPT")) e->transcript = v;
+    if (const char *v = get("LMQ_TRANSCRIPT_TIMES")) e->transcript_times = std::string(v) == "1";
     if (const char *v = get("LMQ_SCREEN"))
         if (!parse_screen_size(v, &e->width, &e->height, &e->depth)) warn("LMQ_SCREEN", v);
+    // The readers with 16-level panels draw into an 8-bit canvas like the others.
+    e->sixteen_levels = e->depth == 4;
+    if (e->depth == 4) e->depth = 8;
     if (const char *v = get("LMQ_PANEL_HEIGHT"))
         if (!parse_int(v, 0, 1024, &e->panel_height)) warn("LMQ_PANEL_HEIGHT", v);
     if (const char *v = get("LMQ_SOFTWARE_VERSION")) e->software_version = v;

@@ -14,9 +14,13 @@ struct DesktopEnv {
     std::string script;      // LMQ_SCRIPT: file, or "-" for standard input
     bool has_script = false;
     std::string transcript;  // LMQ_TRANSCRIPT, empty: none
+    bool transcript_times = false; // LMQ_TRANSCRIPT_TIMES=1: file lines start with a time stamp
     int width = 758;         // orientation 0
     int height = 1024;
-    int depth = 8;           // 8 grey or 24 colour
+    int depth = 8;           // of the canvas: 8 grey or 24 colour
+    // LMQ_SCREEN ...x4: a grey panel of 16 levels behind the 8-bit canvas; what is shown of
+    // each pixel is its top four bits (n x 17), as such a panel shows the bytes it is given.
+    bool sixteen_levels = false;
     int panel_height = 32;
     std::string software_version = "U632.6.5.1234";
     std::string device_model = "Lumaquire Desktop";
@@ -37,7 +41,8 @@ const DesktopEnv &env();
 // Forgets the record, so that the next env() reads the environment again (tests).
 void reread_env();
 
-// Parses "WxH" or "WxHxDEPTH"; false (outputs untouched) when malformed or out of range.
+// Parses "WxH" or "WxHxDEPTH" (DEPTH 4, 8 or 24); false (outputs untouched) when malformed or
+// out of range.
 bool parse_screen_size(const std::string &text, int *w, int *h, int *depth);
 // Firmware major and minor from a software version text: the second and third numbers.
 bool parse_firmware_version(const std::string &text, unsigned *major, unsigned *minor);

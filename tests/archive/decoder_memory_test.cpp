@@ -35,7 +35,8 @@ int run_with_little_room(const std::function<int()> &body) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        const rlimit limit = {address_space_bytes() + kRoomBytes, address_space_bytes() + kRoomBytes};
+        const rlim_t room = static_cast<rlim_t>(address_space_bytes() + kRoomBytes);
+        const rlimit limit = {room, room};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(90);
         _exit(body());
     }
@@ -146,13 +147,16 @@ TEST(DecoderMemory, RarEntriesOverTheLimitAreRefusedAlsoOnTheWayInASolidArchive)
         // The entry itself; and in a solid archive the one behind it, which decoding it
         // would reach only through it.
         EXPECT_EQ(run_with_little_room([&] { return refused_code(ArchiveFormat::rar, path, "02.jpg"); }), 0);
-        if (solid)
+        if (solid) {
             EXPECT_EQ(run_with_little_room([&] { return refused_code(ArchiveFormat::rar, path, "03.jpg"); }), 0);
+        }
         // The entry before it, and in an archive that is not solid the one after it, read.
         auto reader = make_archive_handler(ArchiveFormat::rar);
         OpenResult opened = reader->open(path);
         EXPECT_EQ(archtest::extract_named(*reader, opened, "01.jpg"), pages[0].data);
-        if (!solid) EXPECT_EQ(archtest::extract_named(*reader, opened, "03.jpg"), pages[2].data);
+        if (!solid) {
+            EXPECT_EQ(archtest::extract_named(*reader, opened, "03.jpg"), pages[2].data);
+        }
     }
 }
 

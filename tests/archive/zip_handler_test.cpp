@@ -119,6 +119,27 @@ TEST_F(ZipReader, TraditionalEncryption) {
     archtest::expect_password_steps(*reader_, opened, "p1.jpg", "s3cret", page);
 }
 
+// An entry marked for strong encryption, which libzip cannot decrypt, is refused whether a
+// password was given or not (asking for one would not help), and reading it leaks nothing.
+TEST_F(ZipReader, EncryptionLibzipCannotDecryptIsRefused) {
+    std::string book = lmqtest::read_file(zip({{"p1.jpg", archtest::jpeg_bytes()}}));
+    const size_t central = book.rfind(std::string("PK\1\2", 4));
+    ASSERT_NE(central, std::string::npos);
+    for (const size_t flags : {size_t{6}, central + 8}) book[flags] |= 0x41; // encrypted, strong
+    const std::string path = dir_ + "/strong.cbz";
+    lmqtest::write_file(path, book);
+    for (const char *password : {"", "any"}) {
+        SCOPED_TRACE(*password ? "a password" : "no password");
+        reader_->set_password(password);
+        OpenResult opened = reader_->open(path);
+        ASSERT_EQ(opened.status, ReadStatus::ok);
+        ASSERT_EQ(names_of(opened), (std::vector<std::string>{"p1.jpg"}));
+        ReadStatus status = ReadStatus::ok;
+        EXPECT_EQ(extract_named(*reader_, opened, "p1.jpg", &status), std::nullopt);
+        EXPECT_EQ(status, ReadStatus::refused);
+    }
+}
+
 TEST_F(ZipReader, NonAsciiNamesUnderCLocale) {
     setlocale(LC_ALL, "C");
     const std::string jp = "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8/\xE7\xAC\xAC" "1\xE8\xA9\xB1.jpg";
@@ -195,8 +216,8 @@ void put_u32(std::string &b, size_t at, uint32_t v) {
 }
 
 // What libzip's own stream read of the entry gives: the bytes up to the entry's size or the
-// end of what inflates, none when a read fails. The reader follows it, however its pages are
-// inflated.
+// end of what inflates, none when a read fails or the CRC does not match. The reader follows
+// it, however its pages are inflated.
 std::optional<std::string> stream_read(const std::string &book, const std::string &name) {
     int err = 0;
     zip_t *za = zip_open(book.c_str(), ZIP_RDONLY, &err);
@@ -216,6 +237,8 @@ std::optional<std::string> stream_read(const std::string &book, const std::strin
             if (n <= 0) break;
             bytes->append(buf, static_cast<size_t>(n));
         }
+        // libzip compares the CRC on the read past the end: a damaged entry is no page.
+        if (bytes && zip_fread(f, buf, 1) < 0) bytes.reset();
         zip_fclose(f);
     }
     zip_discard(za);

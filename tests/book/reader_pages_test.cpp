@@ -111,10 +111,17 @@ TEST_F(ReaderPages, EntriesAreDecodedFromMemory) {
     undecodable = load_page(3);
     EXPECT_EQ(undecodable.status, PageStatus::damaged);
     EXPECT_EQ(undecodable.page, nullptr);
+    g_book.blank_for_damaged = true;
 
-    PageLoad damaged = load_page(2); // the entry is damaged
+    PageLoad damaged = load_page(2); // the entry is damaged: blank too, and marked so
     EXPECT_EQ(damaged.status, PageStatus::damaged);
-    EXPECT_EQ(damaged.page, nullptr);
+    ASSERT_NE(damaged.page, nullptr);
+    EXPECT_EQ(damaged.page->width, 10);
+    EXPECT_TRUE(page_shown_blank(2));
+    EXPECT_FALSE(page_shown_blank(0));
+    g_book.blank_for_damaged = false;
+    EXPECT_EQ(load_page(2).page, nullptr); // no blank while a password is asked for
+    g_book.blank_for_damaged = true;
     EXPECT_EQ(page_path(0), "/books/a/01.png");
     EXPECT_EQ(page_file(0), ""); // a reader book's pages are no files
     EXPECT_EQ(files_in(tmp), 0u);

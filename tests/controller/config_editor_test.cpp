@@ -29,20 +29,21 @@ using ctltest::first_since_mark;
 using ctltest::mark;
 
 const char *const kSystemKeys[] = {
-    nullptr,          "layout_mode",      "do_fine_update",     "do_draw_panel",
+    nullptr,          "layout_mode",      "do_fine_update",     "smooth_scaling",
+    "dithering",      "do_draw_panel",
     "do_crop_margins", "margin_size_idx", "split_spreads",      nullptr, "unpack_in_tmp",
     "check_rar_images", "save_dir",       "step_percentage",    "do_reset_last_page",
     "do_start_next_archive", "open_orientation", "autorot",     "touch_nav",
     "readdir_idx",    "log_dir_idx"};
-// What the viewer acts on when the key is not saved: "Open at beginning" (13) and "Ask to
-// open next archive" (14) are on.
+// What the viewer acts on when the key is not saved: smooth scaling and dithering (3, 4),
+// "Open at beginning" (15) and "Ask to open next archive" (16) are on.
 const char *const kSystemDefaults[] = {
-    nullptr, "0", "0", "1", "0", "1", "0", nullptr, "0", "0", "/mnt/ext1/lmq-saved-images",
-    "75",    "1", "1", "0", "0", "1", "0", "0"};
-constexpr int kSystemItems = 19;
+    nullptr, "0", "0", "1", "1", "1", "0", "1", "0", nullptr, "0", "0",
+    "/mnt/ext1/lmq-saved-images", "75", "1", "1", "0", "0", "1", "0", "0"};
+constexpr int kSystemItems = 21;
 
 template <typename Item> void check_system_table(const Item *t, bool hints) {
-    const int choice_counts[] = {0, 7, 2, 2, 2, 3, 2, 0, 2, 2, 0, 0, 2, 2, 4, 3, 2, 2, 3};
+    const int choice_counts[] = {0, 7, 2, 2, 2, 2, 2, 3, 2, 0, 2, 2, 0, 0, 2, 2, 4, 3, 2, 2, 3};
     for (int i = 0; i < kSystemItems; ++i) {
         SCOPED_TRACE(i);
         if (!kSystemKeys[i]) {
@@ -67,13 +68,13 @@ template <typename Item> void check_system_table(const Item *t, bool hints) {
     } else {
         EXPECT_EQ(t[1].hint, nullptr);
     }
-    EXPECT_EQ(t[4].hint, nullptr);
-    EXPECT_EQ(t[10].type, CFG_TEXT);
-    EXPECT_STREQ(t[10].deflt, "/mnt/ext1/lmq-saved-images");
-    EXPECT_EQ(t[11].type, CFG_NUMBER);
-    EXPECT_STREQ(t[11].deflt, "75");
+    EXPECT_EQ(t[6].hint, nullptr);
+    EXPECT_EQ(t[12].type, CFG_TEXT);
+    EXPECT_STREQ(t[12].deflt, "/mnt/ext1/lmq-saved-images");
+    EXPECT_EQ(t[13].type, CFG_NUMBER);
+    EXPECT_STREQ(t[13].deflt, "75");
     EXPECT_STREQ(t[1].variant[6], GetLangText("@Fit_double"));
-    EXPECT_STREQ(t[14].variant[2], GetLangText("@Rotate_270"));
+    EXPECT_STREQ(t[16].variant[2], GetLangText("@Rotate_270"));
 }
 
 TEST(ConfigTables, BothLayouts) {
@@ -83,7 +84,7 @@ TEST(ConfigTables, BothLayouts) {
     check_system_table(nine, false);
     for (int i = 0; i <= kSystemItems; ++i) EXPECT_EQ(nine[i].reserved, nullptr);
 
-    auto *display = static_cast<const iconfigedit *>(display_config_items_8());
+    auto *display = static_cast<const iconfigedit *>(display_config_items(false));
     const char *keys[] = {"brightness", "contrast", "gamma", "depth"};
     // A choice item's value is an index: the defaults are the indices of the texts "0", "0",
     // "1.0" and "8", the values the viewer starts a book with.
@@ -135,7 +136,7 @@ TEST(ConfigTables, EveryRowOfTheSettingsTableIsAnItemWithItsDefault) {
         EXPECT_EQ(t[i].type, 0);
     };
     check(system_setting_rows(), static_cast<const iconfigedit *>(system_config_items(false)));
-    check(display_setting_rows(), static_cast<const iconfigedit *>(display_config_items_8()));
+    check(display_setting_rows(), static_cast<const iconfigedit *>(display_config_items(false)));
 }
 
 TEST(ConfigTables, IconsAre55By55FourBit) {
@@ -186,7 +187,7 @@ TEST_F(ConfigEdit, OnlyItsKeysTakeEffect) {
     // Serve the next start only.
     EXPECT_EQ(g_settings.layout_mode, LayoutMode::fit_page);
     EXPECT_EQ(g_view.fit_mode, fit_before);
-    EXPECT_TRUE(g_settings.do_draw_panel);
+    EXPECT_TRUE(g_settings.status_bar_shown);
     EXPECT_EQ(g_view.reading_direction, kDirRight);
     // At once.
     EXPECT_DOUBLE_EQ(g_view.step, 0.4);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/current_settings.h"
+#include "platform/optional_functions.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
 #include "platform/devcaps.h"
@@ -56,6 +57,7 @@ void start_device() {
     g_view = PageView{};
     g_devcaps = DevCaps{};
     probe_devcaps(); // the editor layout must match the platform's firmware
+    look_up_optional_functions(); // as at start-up: the contents list is found by name
     create_fixed_menus();
     create_config_tables();
     book_init();

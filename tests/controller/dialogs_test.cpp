@@ -127,18 +127,20 @@ protected:
     }
 };
 
-TEST_F(BookDialogs, GoToPageLimitsTheNumber) {
+TEST_F(BookDialogs, GoToPageRefusesANumberOutsideTheBook) {
     struct Case {
         const char *typed;
-        int expected_index;
+        int expected_index; // 20: refused, the page stays
     };
-    const Case cases[] = {{"250", 99}, {"50", 49}, {"0", 0}, {"-3", 0}, {"abc", 0}, {"7th", 6},
-                          {"100", 99}};
+    const Case cases[] = {{"250", 20}, {"50", 49}, {"0", 20}, {"-3", 20}, {"abc", 20},
+                          {"7th", 6}, {"100", 99}, {"101", 20}, {"1", 0}};
     for (const auto &c : cases) {
         turn_to(20);
         ask_page_number();
+        mark();
         ASSERT_TRUE(answer(std::string("text ") + c.typed)) << c.typed;
         EXPECT_EQ(g_book.current, c.expected_index) << c.typed;
+        EXPECT_EQ(count_since_mark("Message"), c.expected_index == 20 ? 1 : 0) << c.typed;
     }
     // The entry is prefilled with the current page number.
     turn_to(41);
@@ -202,11 +204,15 @@ TEST_F(BookDialogs, PasswordKeyboardOpensOnceAndIsNeverLogged) {
     // A page number typed before must not be offered as the password.
     std::strcpy(keyboard_buffer(), "42");
     g_app.password_prompt_armed = true;
+    g_app.infile = "/mnt/ext1/Comics/Locked one.cbr";
     mark();
     ask_password();
     ask_password(); // a second request while the keyboard is open
     EXPECT_EQ(count_since_mark("OpenKeyboard"), 1);
-    EXPECT_EQ(first_since_mark("OpenKeyboard"), "OpenKeyboard \"@Password\" \"\" 1024 256");
+    // The title names the book that asks.
+    EXPECT_EQ(first_since_mark("OpenKeyboard"),
+              "OpenKeyboard \"" + std::string(GetLangText("@Password")) +
+                  " Locked one.cbr\" \"\" 1024 256");
     EXPECT_FALSE(g_app.password_prompt_armed);
 
     ASSERT_TRUE(answer("text s3cr3t-pass"));
@@ -222,6 +228,7 @@ TEST_F(BookDialogs, PasswordKeyboardOpensOnceAndIsNeverLogged) {
     ask_password();
     ASSERT_TRUE(answer("cancel"));
     EXPECT_EQ(count_since_mark("CloseApp"), 1);
+    g_app.infile.clear();
 }
 
 TEST_F(BookDialogs, PageInformation) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "settings/current_settings.h"
+#include "platform/optional_functions.h"
 #include "book/book.h"
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"
@@ -27,6 +28,7 @@ class Chooser : public ::testing::Test {
     void SetUp() override {
         root = lmqtest::use_fresh_device_root();
         lmqdesk::reset_device();
+        look_up_optional_functions(); // as at start-up: the contents list is found by name
         book_init();
         reset_folder_chooser();
         ext1 = device_path(paths::kInternalStorage);

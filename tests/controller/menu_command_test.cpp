@@ -75,7 +75,7 @@ TEST_F(MenuCommand, TogglesFlipRefreshTheirLabelAndRedrawWhenTheyShow) {
     };
     const Case cases[] = {
         {300, &g_settings.do_fine_update, false},
-        {400, &g_settings.do_draw_panel, true},
+        {400, &g_settings.status_bar_shown, true},
         {500, &g_view.crop_margins, true},
         {600, &g_view.auto_detect_panels, true},
         {601, &g_view.auto_scale_panels, true},
@@ -102,7 +102,7 @@ TEST_F(MenuCommand, TogglesFlipRefreshTheirLabelAndRedrawWhenTheyShow) {
 }
 
 TEST_F(MenuCommand, StatusBarToggleChangesTheScreenArea) {
-    ASSERT_TRUE(g_settings.do_draw_panel);
+    ASSERT_TRUE(g_settings.status_bar_shown);
     const int full = ScreenHeight();
     menu_command(400);
     EXPECT_EQ(g_view.screen_area.h, full);

@@ -197,7 +197,7 @@ TEST_F(RenderTest, ShowingAPagePaintsItThenLoadsTheNeighboursThenTheMap) {
     const std::vector<std::string> want = {
         "SetPanelType 1",
         "ClearScreen",
-        "StretchBitmap 0 0 600 750 1200x1500x8",
+        "StretchBitmap 0 0 600 750 600x750x8",
         "DrawPanel none \"2/5 - 50%\" \"page1.png\" -1",
         "FullUpdate",
         "DrawPanel pagemap 16x18 \"2/5 - 50%\" \"page1.png\" -1",
@@ -213,7 +213,7 @@ TEST_F(RenderTest, ShowingAPagePaintsItThenLoadsTheNeighboursThenTheMap) {
     const std::vector<std::string> turn = {
         "SetPanelType 1",
         "ClearScreen",
-        "StretchBitmap 0 0 600 750 1200x1500x8",
+        "StretchBitmap 0 0 600 750 600x750x8",
         "DrawPanel pagemap 16x18 \"3/3 - 50%\" \"page2.png\" -1",
         "FullUpdate",
     };
@@ -221,20 +221,20 @@ TEST_F(RenderTest, ShowingAPagePaintsItThenLoadsTheNeighboursThenTheMap) {
 }
 
 TEST_F(RenderTest, WithoutTheStatusBarNothingIsDrawnIntoIt) {
-    g_settings.do_draw_panel = false;
+    g_settings.status_bar_shown = false;
     viewtest::open_cached_book(5, 1, 1200, 1500);
     g_book.next_bitmap.reset();
     clear_page();
     lmqdesk::clear_transcript();
     show_page(g_book.current_bitmap);
     const std::vector<std::string> want = {"SetPanelType 0", "ClearScreen",
-                                           "StretchBitmap 0 0 600 750 1200x1500x8", "FullUpdate"};
+                                           "StretchBitmap 0 0 600 750 600x750x8", "FullUpdate"};
     EXPECT_EQ(screen_calls(), want);
 }
 
 TEST_F(RenderTest, TheCurrentPanelIsFramedOutsideItsEdges) {
     viewtest::open_cached_book(1, 0, 1200, 1500); // scale 0.5 at 0, 0
-    g_view.panels = {PanelRect{11, 21, 100, 51}, PanelRect{300, 300, 200, 200}};
+    g_view.panels = {Rect16{11, 21, 100, 51}, Rect16{300, 300, 200, 200}};
     g_view.current_panel = 0;
     g_view.panel_mode = true;
     scroll_by(0, 0);
@@ -302,7 +302,7 @@ TEST_F(RenderTest, ALandscapePageIsPlacedInTheRotatedScreen) {
     const std::vector<std::string> lines = lmqdesk::transcript();
     const auto turn = std::find(lines.begin(), lines.end(), "SetOrientation 2");
     const auto blit =
-        std::find(lines.begin(), lines.end(), "StretchBitmap 0 25 800 500 1600x1000x8");
+        std::find(lines.begin(), lines.end(), "StretchBitmap 0 25 800 500 800x500x8");
     ASSERT_NE(turn, lines.end());
     ASSERT_NE(blit, lines.end());
     EXPECT_LT(turn, blit);

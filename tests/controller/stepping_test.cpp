@@ -21,7 +21,7 @@ class SteppingTest : public ::testing::Test {
         setenv("LMQ_SCREEN", "600x800", 1);
         setenv("LMQ_PANEL_HEIGHT", "50", 1);
         viewtest::reset_app();
-        g_settings.do_draw_panel = false; // the status bar is the rendering tests' matter
+        g_settings.status_bar_shown = false; // the status bar is the rendering tests' matter
         viewtest::reset_view(kFitActual);
     }
     void TearDown() override { viewtest::close_book(); }
@@ -165,7 +165,7 @@ TEST_F(SteppingTest, InPanelModeWithEveryPanelOnScreenNextAndPrevTurnPages) {
         g_view.reading_direction = c.reading_direction;
         g_app.keys_step = true;
         viewtest::open_cached_book(3, 1, 300, 300);
-        g_view.panels = {PanelRect{0, 0, 140, 300}, PanelRect{160, 0, 140, 300}};
+        g_view.panels = {Rect16{0, 0, 140, 300}, Rect16{160, 0, 140, 300}};
         g_view.current_panel = 0;
         g_view.panel_mode = true;
         panels_sorted_left_to_right = c.reading_direction == 8;

@@ -285,4 +285,27 @@ TEST(Screen, ColourScreenAndScreenshotBytes) {
     unsetenv("LMQ_SCREEN");
 }
 
+// A 16-level panel: the viewer still draws into an 8-bit canvas (and reads it back as drawn),
+// but what the screen shows of each pixel, windows and screenshots alike, is its top four bits.
+TEST(Screen, SixteenLevelScreenShowsTheTopFourBitsOfEachPixel) {
+    std::string root = lmqtest::use_fresh_device_root();
+    setenv("LMQ_SCREEN", "6x1x4", 1);
+    lmqdesk::reset_device();
+    EXPECT_EQ(ScreenWidth(), 6);
+    EXPECT_EQ(GetCanvas()->depth, 8);
+    Bitmap b = make_bitmap(6, 1, 8);
+    const uint8_t drawn[6] = {0, 15, 16, 136, 239, 255};
+    std::memcpy(b->data, drawn, 6);
+    StretchBitmap(0, 0, 6, 1, b.get(), 0);
+    EXPECT_EQ(GetCanvas()->addr[3], 136);
+    ScreenPixels px = lmqdesk::screen_pixels(true);
+    EXPECT_EQ(std::vector<int>(px.bytes.begin(), px.bytes.end()),
+              (std::vector<int>{0, 0, 17, 136, 238, 255}));
+    ASSERT_TRUE(lmqdesk::save_screenshot(root + "/s.pgm"));
+    const std::string pgm = lmqtest::read_file(root + "/s.pgm");
+    EXPECT_EQ(static_cast<uint8_t>(pgm[std::string("P5\n6 1\n255\n").size() + 4]), 238);
+    unsetenv("LMQ_SCREEN");
+    lmqdesk::reset_device();
+}
+
 } // namespace

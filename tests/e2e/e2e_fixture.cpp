@@ -2,9 +2,18 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace lmqtest {
+
+namespace {
+// The emulated firmware: 6.5, unless the run names another (the suite runs on both lines).
+const char *firmware_version() {
+    const char *v = std::getenv("LMQ_E2E_SOFTWARE_VERSION");
+    return v && *v ? v : "U632.6.5.1234";
+}
+} // namespace
 
 Device::Device() {
     root = make_temp_dir("lmq-e2e");
@@ -14,7 +23,7 @@ Device::Device() {
     env = {{"LMQ_ROOT", root},
            {"LMQ_SCREEN", "600x800x8"},
            {"LMQ_PANEL_HEIGHT", "40"},
-           {"LMQ_SOFTWARE_VERSION", "U632.6.5.1234"}};
+           {"LMQ_SOFTWARE_VERSION", firmware_version()}};
     configure("log_dir_idx=1\n");
 }
 

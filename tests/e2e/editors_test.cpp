@@ -125,7 +125,7 @@ TEST_F(Editors, LayoutModeIsSavedButTheOpenBookIsNotRefitted) {
     auto answer = after_editor(run);
     // Shown again at the fit it had (fit page 95%), not at the width fit (100%).
     EXPECT_GE(find_line(answer, "ClearScreen"), 0) << run.transcript;
-    EXPECT_GE(find_line(answer, "StretchBitmap 15 0 570 760 600x800x8"), 0) << run.transcript;
+    EXPECT_GE(find_line(answer, "StretchBitmap 15 0 570 760 570x760x8"), 0) << run.transcript;
     EXPECT_NE(config_file().find("layout_mode=3\n"), std::string::npos) << config_file();
     // An archive opened later, without settings of its own, takes it: 60 x 80 at the width.
     ViewerRun next = device.run({"quit"}, device.cbz_book("other.cbz", 1));

@@ -249,7 +249,7 @@ TEST_F(MenuCommands, StatusBarOffGivesThePageTheWholeScreen) {
     EXPECT_TRUE(has_text(until_next_event(t, next), "StretchBitmap 0 0 600 800 600x800x8"));
     auto on = answer_to_menu(run, 1);
     EXPECT_TRUE(has_line_starting(on, "SetPanelType 1")) << joined(on);
-    EXPECT_TRUE(has_text(on, "StretchBitmap 15 0 570 760 600x800x8")) << joined(on);
+    EXPECT_TRUE(has_text(on, "StretchBitmap 15 0 570 760 570x760x8")) << joined(on);
     EXPECT_TRUE(has_text(on, "\"2/3 - 95%\"")) << joined(on);
 }
 
@@ -299,10 +299,10 @@ struct RotateCase {
 TEST_F(MenuCommands, RotateTurnsTheScreenAndShowsThePageInIt) {
     // 600 x 800 pages: in landscape (800 x 560) the default layout fits the width, 133%.
     const RotateCase cases[] = {
-        {1000, nullptr, "StretchBitmap 15 0 570 760 600x800x8"},
+        {1000, nullptr, "StretchBitmap 15 0 570 760 570x760x8"},
         {1001, "SetOrientation 1", "StretchBitmap 0 0 800 1066 600x800x8"},
         {1002, "SetOrientation 2", "StretchBitmap 0 0 800 1066 600x800x8"},
-        {1003, "SetOrientation 3", "StretchBitmap 15 0 570 760 600x800x8"},
+        {1003, "SetOrientation 3", "StretchBitmap 15 0 570 760 570x760x8"},
     };
     for (const RotateCase &c : cases) {
         SCOPED_TRACE(c.command);

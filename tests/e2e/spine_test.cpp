@@ -14,6 +14,7 @@ protected:
 };
 
 TEST_F(Spine, StartUpLogsTheCapabilitiesFirstAndShowsTheBook) {
+    device.env["LMQ_SOFTWARE_VERSION"] = "U632.6.5.1234"; // the version the log must show
     ViewerRun run = device.run({"quit"}, book);
     ASSERT_EQ(run.exit_status, 0) << run.err;
     std::string log = device.log();

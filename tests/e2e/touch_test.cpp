@@ -87,5 +87,49 @@ TEST(TouchNavigationOff, EdgeTapsAndSwipesDoNothing) {
     EXPECT_FALSE(lines_with(run.transcript, "<-X->").empty()) << "the status marker";
 }
 
+// The finger numbers of each firmware line: a finger down and up at the exit corner ends the
+// run only where those numbers are fingers. On firmware 6, 40-42 are keys of other sources.
+TEST(FirmwareTouchNumbers, OnlyTheLinesFingerEventsAreFingers) {
+    struct Case {
+        const char *version;
+        const char *down;
+        const char *up;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"U622.5.2.1", "event 41 30 30", "event 40 30 30", true},
+        {"U622.5.2.1", "event 48 30 30", "event 47 30 30", false},
+        {"U632.6.5.1234", "event 48 30 30", "event 47 30 30", true},
+        {"U632.6.5.1234", "event 41 30 30", "event 40 30 30", false},
+    };
+    for (const Case &c : cases) {
+        Device device;
+        device.env["LMQ_SOFTWARE_VERSION"] = c.version;
+        std::string dir = device.picture_book("comics/touch", 2);
+        ViewerRun run = device.run({c.down, c.up}, dir + "/page01.jpg");
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        auto t = run.transcript_lines();
+        int from = find_line(t, c.down);
+        ASSERT_GE(from, 0) << run.transcript;
+        EXPECT_EQ(find_line(t, "CloseApp", from) >= 0, c.closes)
+            << c.version << " " << c.down << "\n" << run.transcript;
+    }
+}
+
+// The reader asks for its screen again after a window of its own: the page is drawn again.
+TEST(FirmwareRepaint, RepaintDrawsThePageAgain) {
+    Device device;
+    std::string dir = device.picture_book("comics/touch", 2);
+    ViewerRun run = device.run({"event 43 0 0"}, dir + "/page01.jpg");
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    auto t = run.transcript_lines();
+    int repaint = find_line(t, "event 43 0 0");
+    ASSERT_GE(repaint, 0) << run.transcript;
+    int exit = find_line(t, "event 22 0 0", repaint);
+    ASSERT_GT(exit, repaint) << run.transcript;
+    EXPECT_GE(find_line(t, "StretchBitmap", repaint), 0) << run.transcript;
+    EXPECT_LT(find_line(t, "StretchBitmap", repaint), exit) << run.transcript;
+}
+
 } // namespace
 } // namespace lmqtest

@@ -95,6 +95,20 @@ TEST(Dither16, SmoothGradientShowsNoBandWiderThanEightPixels) {
     EXPECT_GT(widest_band(*truncated), 30); // the measure does see the bands of plain levels
 }
 
+// A part dithered with its place in the whole as phase matches the whole, so a page made only
+// as far as the screen shows it has the same pattern as if made entirely.
+TEST(Dither16, APartWithItsPhaseMatchesTheWhole) {
+    Bitmap whole(new_ibitmap(37, 21, 8)), part(new_ibitmap(11, 6, 8));
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 37; ++x) byte(*whole, x, y) = uint8_t(x * 7 + y * 3);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 11; ++x) byte(*part, x, y) = byte(*whole, 13 + x, 5 + y);
+    ASSERT_TRUE(dither_to_16_levels(*whole));
+    ASSERT_TRUE(dither_to_16_levels(*part, 13, 5));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 11; ++x) ASSERT_EQ(byte(*part, x, y), byte(*whole, 13 + x, 5 + y));
+}
+
 TEST(Dither16, OnlyGreyPicturesAreDithered) {
     Bitmap colour(new_ibitmap(5, 3, 24));
     std::memset(colour->data, 100, size_t(colour->scanline) * 3);

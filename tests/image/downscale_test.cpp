@@ -133,6 +133,34 @@ TEST(Downscale, StripesFinerThanTheNewGridTurnGrey) {
     }
 }
 
+// A part of the reduction (what the screen shows of a page larger than it) is exactly that
+// part of the whole reduction, at the edges and inside.
+TEST(Downscale, APartIsThatPartOfTheWhole) {
+    struct Case {
+        ScaleFilter filter;
+        int depth, x, y, w, h;
+    };
+    const Case cases[] = {
+        {ScaleFilter::area, 8, 0, 0, 10, 7},     {ScaleFilter::area, 24, 31, 22, 9, 8},
+        {ScaleFilter::lanczos3, 8, 13, 5, 20, 1}, {ScaleFilter::lanczos3, 24, 0, 29, 40, 1},
+        {ScaleFilter::lanczos2, 8, 39, 0, 1, 30},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << name(k.filter) << " " << k.x << "," << k.y);
+        Bitmap src = random_picture(97, 61, k.depth, 11);
+        Bitmap whole = make(40, 30, k.depth), part = make(k.w, k.h, k.depth);
+        ASSERT_EQ(downscale_into(*src, *whole, k.filter), DownscaleStatus::ok);
+        ASSERT_EQ(downscale_part_into(*src, 40, 30, k.x, k.y, *part, k.filter), DownscaleStatus::ok);
+        const size_t bpp = size_t(k.depth) / 8;
+        for (int y = 0; y < k.h; ++y)
+            ASSERT_EQ(std::memcmp(&byte(*part, 0, y), &byte(*whole, int(k.x * bpp), k.y + y), k.w * bpp), 0);
+    }
+    Bitmap src = random_picture(97, 61, 8, 11), part = make(10, 10, 8);
+    EXPECT_EQ(downscale_part_into(*src, 40, 30, 31, 0, *part, ScaleFilter::area), DownscaleStatus::refused);
+    EXPECT_EQ(downscale_part_into(*src, 40, 30, 0, -1, *part, ScaleFilter::area), DownscaleStatus::refused);
+    EXPECT_EQ(downscale_part_into(*src, 98, 30, 0, 0, *part, ScaleFilter::area), DownscaleStatus::refused);
+}
+
 TEST(Downscale, RefusesWhatItCannotServeAndLeavesTheTargetAlone) {
     struct Case {
         int sdepth, sw, sh, ddepth, dw, dh;
@@ -156,9 +184,13 @@ TEST(Downscale, AxisWeightsAreExactAndBounded) {
     for (ScaleFilter f : {ScaleFilter::area, ScaleFilter::lanczos2, ScaleFilter::lanczos3}) {
         ASSERT_TRUE(make_axis_weights(1600, 1072, f, t));
         for (size_t o = 0; o < t.first.size(); ++o) {
-            int sum = 0;
-            for (int k = 0; k < t.taps; ++k) sum += t.weights[o * size_t(t.taps) + size_t(k)];
+            int sum = 0, magnitude = 0;
+            for (int k = 0; k < t.taps; ++k) {
+                sum += t.weights[o * size_t(t.taps) + size_t(k)];
+                magnitude += std::abs(t.weights[o * size_t(t.taps) + size_t(k)]);
+            }
             ASSERT_EQ(sum, kWeightOne);
+            ASSERT_LE(magnitude, kMaxWeightMagnitude); // what keeps the passes' sums in range
             ASSERT_GE(t.first[o], 0);
             ASSERT_LE(t.first[o] + t.taps, 1600);
         }

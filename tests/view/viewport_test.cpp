@@ -236,7 +236,7 @@ TEST_F(ViewportTest, SamePageKeepsItsPanelsAndANewPageResetsThem) {
     Bitmap a = grey_page(300, 300);
     Bitmap b = grey_page(300, 300);
     set_page(a);
-    g_view.panels = {PanelRect{10, 10, 50, 50}};
+    g_view.panels = {Rect16{10, 10, 50, 50}};
     set_page(a);
     EXPECT_EQ(g_view.panels.size(), 1u);
     set_page(b);

@@ -14,7 +14,7 @@ build_pkgs=(cmake ninja-build g++ pkg-config libpng-dev libjpeg62-turbo-dev libt
             fonts-dejavu-core fonts-noto-cjk p7zip-full libunrar-dev tar gzip bzip2 coreutils
             libsdl2-dev)
 test_pkgs=(libgtest-dev googletest clang libclang-rt-14-dev rar zip unzip xvfb xdotool busybox)
-bench_pkgs=(mupdf-tools libvips-tools libjpeg-turbo-progs webp libavif-bin valgrind hyperfine time
+bench_pkgs=(mupdf-tools libvips-tools libjpeg-turbo-progs webp libavif-bin valgrind hyperfine time unrar
             rar zip unzip)
 # The armhf cross build: the cross compiler, qemu-user (the dynamically linked one, which loads
 # TCG plug-ins) and the host tools the tests call. The armhf libraries themselves go into a

@@ -75,13 +75,18 @@ OpenResult ZipHandler::open(const std::string &archive_path) {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
         const char *name = zip_get_name(archive_, index, 0);
         if (!name || std::strlen(name) > kMaxEntryNameBytes) continue;
-        if (!is_picture_entry(index, name)) continue;
+        const bool comic_info = is_comic_info_name(name);
+        if (comic_info ? result.comic_info.has_value() : !is_picture_entry(index, name))
+            continue;
         zip_stat_t st;
         zip_stat_init(&st);
         const uint64_t size =
             zip_stat_index(archive_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) ? st.size
                                                                                        : 0;
-        result.entries.push_back({name, index, size});
+        if (comic_info)
+            result.comic_info = ArchiveEntry{name, index, size};
+        else
+            result.entries.push_back({name, index, size});
     }
     return result;
 }

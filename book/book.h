@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "archive/archive_handler.h"
+#include "book/comic_info.h"
 #include "image/adjustments.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
@@ -56,6 +58,10 @@ struct Book {
     std::vector<std::string> pages;
     // Reader books: the archive entry of every page, in the order of pages.
     std::vector<ArchiveEntry> entries;
+    // Where the book's ComicInfo.xml is: an entry of a reader book, or a file (a path) at the
+    // top of a folder book. Neither when the book has none.
+    std::optional<ArchiveEntry> comic_info_entry;
+    std::string comic_info_file;
     int current = -1;
     AdjustmentTable adjustments;
     BookKind kind = BookKind::none;
@@ -93,6 +99,10 @@ BookOpening open_with_reader(const std::string &folder, const std::string &name)
 // Opens the archive whose opening answered needs_password again, with the password set on its
 // reader since.
 BookOpening open_again();
+
+// The book's ComicInfo.xml read and parsed; none when the book has no such file. The file is
+// read only up to book::kMaxComicInfoBytes: a larger one is refused unread.
+std::optional<book::ComicInfoResult> read_book_comic_info();
 
 // ---- Page list of a folder book (the folder walk)
 BookOpening scan_folder_book(const std::string &folder, const std::string &name);

@@ -57,6 +57,8 @@ BookOpening scan_folder_book(const std::string &folder_in, const std::string &na
 
     drop_cached_pages();
     g_book.pages.clear();
+    g_book.comic_info_entry.reset();
+    g_book.comic_info_file.clear();
     g_book.blank_pages.clear();
     g_book.base_folder = folder;
     g_book.current = -1;
@@ -64,6 +66,11 @@ BookOpening scan_folder_book(const std::string &folder_in, const std::string &na
     const size_t prefix = folder.size();
     while (FTSENT *entry = fts_read(walk)) {
         if (!is_walked_file(entry)) continue;
+        // Only the book's own ComicInfo.xml, at the top, is its metadata; and it is never a page.
+        if (entry->fts_level == 1 && book::is_comic_info_name(entry->fts_name)) {
+            if (g_book.comic_info_file.empty()) g_book.comic_info_file = entry->fts_path;
+            continue;
+        }
         if (!has_picture_signature(entry->fts_path)) continue;
         const size_t length = std::strlen(entry->fts_path);
         if (length <= prefix) continue;

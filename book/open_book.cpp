@@ -38,6 +38,8 @@ BookOpening fill_from_reader(const std::string &folder, const std::string &name)
                          return page_name_less(a.name, b.name);
                      });
     g_book.entries = std::move(opened.entries);
+    g_book.comic_info_entry = std::move(opened.comic_info);
+    g_book.comic_info_file.clear();
     g_book.pages.clear();
     g_book.blank_pages.clear();
     for (const ArchiveEntry &entry : g_book.entries) g_book.pages.push_back(entry.name);

@@ -21,6 +21,7 @@
 #include "book/tar_members.h"
 #include "book/tidy_unpacked_tree.h"
 #include "book/unpack_folder.h"
+#include "book/comic_info.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"
 #include "platform/device_paths.h"
@@ -53,7 +54,7 @@ std::string shown_command(std::vector<std::string> argv) {
 
 // The relative name a member is unpacked under, or empty when it is not unpacked: names that
 // leave the folder (absolute, "..") or cannot be made, names that are no picture or archive,
-// and the name of the folder's mark.
+// and the name of the folder's mark. The book's ComicInfo.xml at the top is unpacked too.
 std::string unpacked_name(const std::string &stored) {
     if (!stored.empty() && stored[0] == '/') return {};
     std::string clean;
@@ -72,6 +73,8 @@ std::string unpacked_name(const std::string &stored) {
     if (clean.empty()) return {};
     const size_t slash = clean.rfind('/');
     const std::string last = slash == std::string::npos ? clean : clean.substr(slash + 1);
+    // The book's ComicInfo.xml, at the top, comes along for its metadata.
+    if (slash == std::string::npos && book::is_comic_info_name(last)) return clean;
     if (!has_image_extension(last) && !has_archive_ending(last)) return {};
     return clean;
 }

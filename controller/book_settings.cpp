@@ -6,6 +6,7 @@
 
 #include "settings/current_settings.h"
 #include "controller/app_state.h"
+#include "controller/book_metadata.h"
 #include "controller/layout.h"
 #include "controller/menu_commands.h"
 #include "book/book.h"
@@ -54,6 +55,7 @@ void apply_book_record(const BookSettingsRecord &r, bool handed_over) {
     if (auto mode = layout_mode_from_int(r.layout_mode)) g_settings.layout_mode = *mode;
     apply_layout_mode();
     g_settings.do_fine_update = r.fine_updates;
+    if (r.split_spreads == 0 || r.split_spreads == 1) g_settings.split_spreads = r.split_spreads;
     refresh_toggle_labels();
 
     int page = r.page;
@@ -82,6 +84,9 @@ BookSettingsRecord current_book_record() {
     r.gamma = g_settings.gamma_idx;
     r.depth = g_settings.depth_idx;
     r.reading_direction = g_view.reading_direction;
+    // Saved while the choice matters: on, or off against a default of on.
+    if (g_settings.split_spreads || g_settings.split_spreads_default)
+        r.split_spreads = g_settings.split_spreads ? 1 : 0;
     return r;
 }
 
@@ -96,7 +101,14 @@ void read_book_settings() {
     const std::string base = settings_base(true);
     const bool handed_over = handover_applies();
     const BookSettingsRecord r = read_book_settings_file(GetAssociatedFile(base.c_str(), 0));
-    if (r.valid) apply_book_record(r, handed_over);
+    // A book without a choice of its own follows the configured default.
+    g_settings.split_spreads = g_settings.split_spreads_default;
+    if (r.valid) {
+        apply_book_record(r, handed_over);
+        forget_metadata_direction();
+    } else {
+        apply_metadata_direction();
+    }
     // The hand-over serves the one volume it was made for.
     if (handed_over) g_settings.previous_archive.reset();
     open_display_config(g_settings, display_config_items());

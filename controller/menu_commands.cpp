@@ -56,6 +56,7 @@ MenuToggles menu_toggles() {
     t.crop_margins = g_view.crop_margins;
     t.auto_panels = g_view.auto_detect_panels;
     t.scale_panels = g_view.auto_scale_panels;
+    t.split_spreads = g_settings.split_spreads;
     return t;
 }
 
@@ -98,6 +99,11 @@ void menu_command(int command) {
             apply_layout_mode();
             show_current_page();
         }
+        break;
+    case kCmdSplitSpreads:
+        g_settings.split_spreads = !g_settings.split_spreads;
+        refresh_toggle_labels();
+        show_current_page();
         break;
     case kCmdCustomScale:
         ask_zoom_percentage();

@@ -5,6 +5,7 @@
 #include "controller/apply_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
+#include "controller/book_metadata.h"
 #include "controller/page_dialogs.h"
 #include "controller/password.h"
 #include "controller/show_page.h"
@@ -35,6 +36,7 @@ void finish_opening(const BookOpening &opening) {
         return;
     }
     report(opening);
+    read_book_metadata();
     read_book_settings();
     HideHourglass();
     rebuild_contents();
@@ -67,6 +69,7 @@ void open_book_folder(const std::string &path) {
     if (path.empty()) return;
     g_app.folder_book_path = path;
     report(open_in_folder(path, ""));
+    read_book_metadata();
     read_book_settings();
     rebuild_contents();
     show_current_page();

@@ -7,6 +7,7 @@
 #include "settings/current_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
+#include "controller/book_metadata.h"
 #include "controller/layout.h"
 #include "controller/show_page.h"
 #include "platform/devcaps.h"
@@ -54,6 +55,8 @@ void contents_chosen(long long position) {
 char g_help[kHelpTextSize];
 char g_about[kAboutTextSize];
 char g_info[kPageInfoSize];
+char g_book_info[kBookInfoSize];
+std::string g_info_text;
 constexpr int kMessageMs = 3000;
 constexpr size_t kShortMessageSize = 256;
 
@@ -125,7 +128,27 @@ PageInfoFacts page_info_facts() {
     return facts;
 }
 
+BookInfoFacts book_info_facts() {
+    BookInfoFacts facts;
+    const std::optional<book::ComicInfo> &info = book_metadata();
+    if (!info) return facts;
+    facts.title = info->title;
+    facts.series = info->series;
+    facts.number = info->number;
+    // The file counts pages from 0; the viewer shows them from 1.
+    for (int page : info->front_cover_pages) facts.front_cover_pages.push_back(page + 1);
+    for (int page : info->deleted_pages) facts.deleted_pages.push_back(page + 1);
+    return facts;
+}
+
 void show_page_info() {
     build_page_info(g_info, sizeof g_info, page_info_facts());
-    Message(ICON_INFORMATION, GetLangText("@Program_name"), g_info, kMessageMs);
+    build_book_info(g_book_info, sizeof g_book_info, book_info_facts());
+    g_info_text = g_info;
+    if (g_book_info[0]) {
+        if (!g_info_text.empty() && g_info_text.back() != '\n') g_info_text += '\n';
+        g_info_text += g_book_info;
+        if (g_info_text.back() == '\n') g_info_text.pop_back();
+    }
+    Message(ICON_INFORMATION, GetLangText("@Program_name"), g_info_text.c_str(), kMessageMs);
 }

@@ -8,6 +8,7 @@
 #include "controller/app_state.h"
 #include "controller/next_archive.h"
 #include "controller/show_page.h"
+#include "controller/spreads.h"
 #include "view/page_view.h"
 #include "view/stepping.h"
 
@@ -95,6 +96,10 @@ void backward_action() {
 }
 
 void next_page() {
+    if (spread_forward()) {
+        show_current_page();
+        return;
+    }
     if (g_book.current < page_count() - 1) {
         show_page(settle(turn_next()));
         return;
@@ -103,5 +108,12 @@ void next_page() {
 }
 
 void previous_page() {
-    if (g_book.current > 0) show_page(settle(turn_previous()));
+    if (spread_backward()) {
+        show_current_page();
+        return;
+    }
+    if (g_book.current > 0) {
+        enter_spread_backwards();
+        show_page(settle(turn_previous()));
+    }
 }

@@ -7,6 +7,7 @@
 #include "controller/app_state.h"
 #include "controller/layout.h"
 #include "controller/password.h"
+#include "controller/spreads.h"
 #include "platform/devcaps.h"
 #include "platform/inkview.h"
 #include "view/page_view.h"
@@ -38,6 +39,7 @@ StatusFacts status_facts() {
     facts.touch_nav_off = !g_settings.touch_nav;
     facts.current = g_book.current;
     facts.page_count = page_count();
+    facts.half = spread_half_letter();
     facts.title = page_name(g_book.current);
     // A page that could not be shown says so where its name stands.
     if (page_shown_blank(g_book.current))
@@ -66,6 +68,7 @@ void show_page(SharedPage image) {
     // first, so that the rotation's re-fit sees no page, as for a view just started.
     if (image != g_view.page) clear_page();
     if (!image) {
+        spread_part(nullptr);
         // While the password keyboard is open the screen stays; its handler shows the page.
         if (!g_app.password_prompt_armed) return;
         Message(ICON_INFORMATION, GetLangText("@Program_name"), GetLangText("@Nothing_found"),
@@ -76,7 +79,8 @@ void show_page(SharedPage image) {
     if (g_settings.autorot != 0 && page_changed(image.get(), false) &&
         g_settings.layout_mode != LayoutMode::fit_double && rotation_allowed())
         set_orientation(orientation_for(image.get()));
-    set_page(std::move(image));
+    // The rotation is decided by the whole page; whether it is split, by the screen it gets.
+    set_page(spread_part(image));
     redraw();
     // Without the status bar the blank page of a damaged one is explained by a message.
     if (!g_settings.status_bar_shown && page_shown_blank(g_book.current))

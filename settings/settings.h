@@ -37,6 +37,10 @@ struct Settings {
     int autorot = 0;                     // 0 off; 1 or 2: the orientation of landscape pages
     ReadingDirection reading_direction = ReadingDirection::left_to_right;
     bool touch_nav = true;
+    // A wide page on a portrait screen is shown as its two halves: the configured default for
+    // books without a saved choice, and the open book's own choice.
+    bool split_spreads_default = false;
+    bool split_spreads = false;
     int log_dir_idx = 0; // 0 none, 1 device memory, 2 memory card
 
     // The open book's, from its per-book file or the display editor.

@@ -1,5 +1,5 @@
 // The menu tree: the fixed submenus (texts taken at program start), the main menu and the
-// "more" submenu (built once at start-up from the device's facts) and the six toggle labels,
+// "more" submenu (built once at start-up from the device's facts) and the seven toggle labels,
 // whose buffers the menus point at so that refreshing a label updates every menu showing it.
 #include "ui/menus.h"
 
@@ -25,6 +25,7 @@ const Toggle kToggles[] = {
     {kCmdCrop, "@Crop_toggle", &MenuToggles::crop_margins},
     {kCmdAutoPanels, "@Toggle_auto_panels", &MenuToggles::auto_panels},
     {kCmdScalePanels, "@Toggle_scale_panels", &MenuToggles::scale_panels},
+    {kCmdSplitSpreads, "@Split_spreads", &MenuToggles::split_spreads},
 };
 constexpr int kToggleCount = sizeof(kToggles) / sizeof(kToggles[0]);
 
@@ -37,7 +38,7 @@ char *label(int command) {
 }
 
 // Fixed lists, each with room for its end item.
-imenu g_zoom[8], g_custom_zoom[3], g_crop[4], g_margin_size[4], g_threshold[4], g_panels[4],
+imenu g_zoom[9], g_custom_zoom[3], g_crop[4], g_margin_size[4], g_threshold[4], g_panels[4],
     g_shades[4], g_rotate[5];
 BuiltMenu g_main, g_more;
 
@@ -90,7 +91,8 @@ void create_fixed_menus() {
     g_zoom[4] = command_item(kCmdFitWidth, "@Fit_width");
     g_zoom[5] = command_item(kCmdFullSize, "@Full_size");
     g_zoom[6] = submenu_item("@Custom_zoom", g_custom_zoom);
-    g_zoom[7] = end_item();
+    g_zoom[7] = item(ITEM_ACTIVE, kCmdSplitSpreads, label(kCmdSplitSpreads));
+    g_zoom[8] = end_item();
 
     g_margin_size[0] = command_item(kCmdMarginSmall, "@border_small");
     g_margin_size[1] = command_item(kCmdMarginSmall + 1, "@border_medium");

@@ -1,4 +1,4 @@
-// The menu tree shaped by the device, the six toggle labels and the command handler.
+// The menu tree shaped by the device, the seven toggle labels and the command handler.
 #pragma once
 
 #include "platform/inkview.h"
@@ -14,6 +14,7 @@ enum MenuCommand {
     kCmdFitDouble = 206,
     kCmdCustomScale = 215,
     kCmdCustomLayout = 235,
+    kCmdSplitSpreads = 240,
     kCmdFineUpdates = 300,
     kCmdStatusBar = 400,
     kCmdCrop = 500,
@@ -53,7 +54,7 @@ struct MenuShape {
 };
 MenuShape device_menu_shape();
 
-// The states the six toggle labels name.
+// The states the seven toggle labels name.
 struct MenuToggles {
     bool fine_updates = false;
     bool status_bar = true;
@@ -61,6 +62,7 @@ struct MenuToggles {
     bool crop_margins = false;
     bool auto_panels = false;
     bool scale_panels = false;
+    bool split_spreads = false;
 };
 
 // Fixed submenus; their texts are taken at program start, before translations are registered.

@@ -13,3 +13,27 @@ void build_page_info(char *out, size_t size, const PageInfoFacts &facts) {
     if (facts.crop_margins) t.append(" >||<");
     if (g_devcaps.has_touchscreen && facts.touch_nav_off) t.append(" <-X->");
 }
+
+namespace {
+
+void append_pages(TextBuffer &t, const char *key, const std::vector<int> &pages) {
+    if (pages.empty()) return;
+    t.appendf("%s:", GetLangText(key));
+    for (size_t i = 0; i < pages.size(); ++i) t.appendf(i ? ", %d" : " %d", pages[i]);
+    t.append("\n");
+}
+
+} // namespace
+
+void build_book_info(char *out, size_t size, const BookInfoFacts &facts) {
+    TextBuffer t(out, size);
+    if (!facts.title.empty()) t.appendf("%s\n", facts.title.c_str());
+    if (!facts.series.empty() || !facts.number.empty()) {
+        t.append(facts.series.c_str());
+        if (!facts.number.empty())
+            t.appendf("%s#%s", facts.series.empty() ? "" : " ", facts.number.c_str());
+        t.append("\n");
+    }
+    append_pages(t, "@Front_cover", facts.front_cover_pages);
+    append_pages(t, "@Deleted_pages", facts.deleted_pages);
+}

@@ -45,8 +45,9 @@ void prepare_screen_picture(const SharedPage &page) {
 std::string status_text(const StatusFacts &facts) {
     const PageView &v = g_view;
     char text[kStatusTextSize];
-    std::snprintf(text, sizeof text, "%d/%d - %.0f%%", facts.current + 1, facts.page_count,
-                  v.scale * 100.0);
+    const char half[2] = {facts.half, '\0'};
+    std::snprintf(text, sizeof text, "%d%s/%d - %.0f%%", facts.current + 1, half,
+                  facts.page_count, v.scale * 100.0);
     if (v.auto_detect_panels && v.auto_scale_panels)
         append_marker(text, " <[]>");
     else if (v.auto_detect_panels)

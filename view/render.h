@@ -15,6 +15,7 @@ struct StatusFacts {
     bool touch_nav_off = false; // touch navigation is off (marked on touch screens)
     int current = -1;           // the page index shown, -1 when none
     int page_count = 0;
+    char half = '\0';          // 'a' or 'b' while one half of a split spread is shown
     std::string title;      // the page's name in the book
     std::string page_path;  // for the log
     bool neighbours_ready = true; // both neighbours are decoded: the page map is drawn
@@ -29,7 +30,8 @@ void prepare_screen_picture(const SharedPage &page);
 void draw_view();
 // icon: the page map (pass nullptr) or PANELICON_LOAD, the platform's loading icon.
 void draw_status_bar(const StatusFacts &facts, const ibitmap *icon);
-// The status text "%d/%d - %.0f%%" with its markers (at most 63 characters).
+// The status text "%d/%d - %.0f%%" (the page number followed by the half's letter, if any)
+// with its markers (at most 63 characters).
 std::string status_text(const StatusFacts &facts);
 // The page map, built on first use; freed at exit.
 const ibitmap *page_map();

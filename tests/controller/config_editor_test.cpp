@@ -31,19 +31,19 @@ using ctltest::mark;
 const char *const kSystemKeys[] = {
     nullptr,          "layout_mode",      "do_fine_update",     "smooth_scaling",
     "dithering",      "do_draw_panel",
-    "do_crop_margins", "margin_size_idx", nullptr,              "unpack_in_tmp",
+    "do_crop_margins", "margin_size_idx", "split_spreads",      nullptr, "unpack_in_tmp",
     "check_rar_images", "save_dir",       "step_percentage",    "do_reset_last_page",
     "do_start_next_archive", "open_orientation", "autorot",     "touch_nav",
     "readdir_idx",    "log_dir_idx"};
 // What the viewer acts on when the key is not saved: smooth scaling and dithering (3, 4),
-// "Open at beginning" (14) and "Ask to open next archive" (15) are on.
+// "Open at beginning" (15) and "Ask to open next archive" (16) are on.
 const char *const kSystemDefaults[] = {
-    nullptr, "0", "0", "1", "1", "1", "0", "1", nullptr, "0", "0", "/mnt/ext1/lmq-saved-images",
-    "75",    "1", "1", "0", "0", "1", "0", "0"};
-constexpr int kSystemItems = 20;
+    nullptr, "0", "0", "1", "1", "1", "0", "1", "0", nullptr, "0", "0",
+    "/mnt/ext1/lmq-saved-images", "75", "1", "1", "0", "0", "1", "0", "0"};
+constexpr int kSystemItems = 21;
 
 template <typename Item> void check_system_table(const Item *t, bool hints) {
-    const int choice_counts[] = {0, 7, 2, 2, 2, 2, 2, 3, 0, 2, 2, 0, 0, 2, 2, 4, 3, 2, 2, 3};
+    const int choice_counts[] = {0, 7, 2, 2, 2, 2, 2, 3, 2, 0, 2, 2, 0, 0, 2, 2, 4, 3, 2, 2, 3};
     for (int i = 0; i < kSystemItems; ++i) {
         SCOPED_TRACE(i);
         if (!kSystemKeys[i]) {
@@ -69,12 +69,12 @@ template <typename Item> void check_system_table(const Item *t, bool hints) {
         EXPECT_EQ(t[1].hint, nullptr);
     }
     EXPECT_EQ(t[6].hint, nullptr);
-    EXPECT_EQ(t[11].type, CFG_TEXT);
-    EXPECT_STREQ(t[11].deflt, "/mnt/ext1/lmq-saved-images");
-    EXPECT_EQ(t[12].type, CFG_NUMBER);
-    EXPECT_STREQ(t[12].deflt, "75");
+    EXPECT_EQ(t[12].type, CFG_TEXT);
+    EXPECT_STREQ(t[12].deflt, "/mnt/ext1/lmq-saved-images");
+    EXPECT_EQ(t[13].type, CFG_NUMBER);
+    EXPECT_STREQ(t[13].deflt, "75");
     EXPECT_STREQ(t[1].variant[6], GetLangText("@Fit_double"));
-    EXPECT_STREQ(t[15].variant[2], GetLangText("@Rotate_270"));
+    EXPECT_STREQ(t[16].variant[2], GetLangText("@Rotate_270"));
 }
 
 TEST(ConfigTables, BothLayouts) {

@@ -6,6 +6,7 @@
 #include "controller/app_state.h"
 #include "controller/open_book.h"
 #include "controller/show_page.h"
+#include "view/page_view.h"
 #include "desktop/desktop_control.h"
 #include "tests/support/test_support.h"
 
@@ -56,6 +57,24 @@ TEST_F(OpenBook, PathWithoutSlashFindsNothing) {
     EXPECT_EQ(g_book.current, -1);
     EXPECT_TRUE(transcript_has_prefix("Message 1 "));
     EXPECT_TRUE(lmqdesk::close_app_called());
+}
+
+// A manga's direction belongs to that book: the next book opened for the first time, without a
+// ComicInfo.xml of its own, reads in the direction in effect before the manga.
+TEST_F(OpenBook, AMangaDirectionDoesNotCarryOverToTheNextNewBook) {
+    for (const char *name : {"manga/p1.jpg", "plain/p1.jpg"})
+        lmqtest::write_jpeg_grey(dir + "/" + name, 4, 4, lmqtest::solid_grey(4, 4, 40));
+    lmqtest::write_file(dir + "/manga/ComicInfo.xml",
+                        "<ComicInfo><Manga>YesAndRightToLeft</Manga></ComicInfo>");
+    ASSERT_EQ(g_view.reading_direction, kDirRight);
+    const std::pair<const char *, Direction> books[] = {
+        {"/manga/p1.jpg", kDirLeft}, {"/plain/p1.jpg", kDirRight}};
+    for (const auto &[file, direction] : books) {
+        g_app.infile = dir + file;
+        ASSERT_TRUE(open_book_file());
+        EXPECT_EQ(g_book.pages, std::vector<std::string>{"p1.jpg"}) << file;
+        EXPECT_EQ(g_view.reading_direction, direction) << file;
+    }
 }
 
 } // namespace

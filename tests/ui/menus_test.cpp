@@ -35,7 +35,7 @@ constexpr int T = ITEM_HEADER, C = ITEM_ACTIVE, S = ITEM_SUBMENU;
 
 bool is_label(int command) {
     return command == 300 || command == 400 || command == 1600 || command == 500 ||
-           command == 600 || command == 601;
+           command == 600 || command == 601 || command == 240;
 }
 
 std::string describe(const imenu *list) {
@@ -139,7 +139,7 @@ TEST(Menus, FixedSubmenus) {
     expect_list(zoom,
                 {{C, 200, "@Fit_default"}, {C, 206, "@Fit_double"}, {C, 201, "@Fit_page"},
                  {C, 202, "@Fit_height"}, {C, 203, "@Fit_width"}, {C, 204, "@Full_size"},
-                 {S, 0, "@Custom_zoom"}},
+                 {S, 0, "@Custom_zoom"}, {C, 240, "@Split_spreads"}},
                 "zoom");
     expect_list(submenu_named(zoom, "@Custom_zoom"),
                 {{C, 215, "@Custom_scale"}, {C, 235, "@Custom_layout"}}, "custom zoom");

@@ -270,6 +270,16 @@ TEST_F(Script, ScreenCallsLeaveTheirTranscriptLines) {
     EXPECT_TRUE(lmqdesk::close_app_called());
 }
 
+TEST_F(Script, AnyNonZeroPanelTypeShowsTheStatusBar) {
+    for (int type : {0, 1, 2}) {
+        ClearScreen();
+        SetPanelType(type);
+        std::vector<uint8_t> before = lmqdesk::screen_pixels(false).bytes;
+        DrawPanel(PANELICON_LOAD, "3/10", "page.png", -1);
+        EXPECT_EQ(lmqdesk::screen_pixels(false).bytes != before, type != 0) << "type " << type;
+    }
+}
+
 TEST_F(Script, WindowsShowOnTheScreenAndLeaveNoTraceWhenClosed) {
     ClearScreen();
     std::vector<uint8_t> before = lmqdesk::screen_pixels().bytes;

@@ -57,9 +57,15 @@ void vertical_pass(const uint8_t *const *rows, const int16_t *w, int taps, int n
 
 using VerticalPass = void (*)(const uint8_t *const *, const int16_t *, int, int, int16_t *);
 
-// The sum, scaled back, is within +-1020 (|mid| < 32640, weights at most 2 in magnitude), so the
-// clamp can work on 16 bits, which vector units have minimum and maximum instructions for.
 uint8_t to_byte(int32_t acc) {
+    constexpr int shift = kWeightBits + kMidBits;
+    return static_cast<uint8_t>(std::clamp((acc + (1 << (shift - 1))) >> shift, 0, 255));
+}
+
+// The same value for the vector lanes: the sum, scaled back, is within +-1020 (|mid| < 32640,
+// weights at most 2 in magnitude), so the clamp can work on 16 bits, which vector units have
+// minimum and maximum instructions for (a scalar core clamps 32 bits in one instruction).
+uint8_t lane_to_byte(int32_t acc) {
     constexpr int shift = kWeightBits + kMidBits;
     const auto v = static_cast<int16_t>((acc + (1 << (shift - 1))) >> shift);
     return static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255));
@@ -68,6 +74,20 @@ uint8_t to_byte(int32_t acc) {
 // The row passes read the tables through local pointers: the output is bytes, which may alias
 // anything, so through the table's members every store would force them to be read again.
 // Taps is a template argument for the usual counts, so the tap loop unrolls completely.
+template <int Taps>
+void horizontal_grey(const int16_t *mid, const int32_t *first, const int16_t *weights, int taps,
+                     int dst_w, uint8_t *out) {
+    const int n = Taps > 0 ? Taps : taps;
+    for (int x = 0; x < dst_w; ++x) {
+        const int16_t *m = mid + first[x];
+        const int16_t *w = weights + static_cast<ptrdiff_t>(x) * n;
+        int32_t acc = 0;
+#pragma GCC unroll 16
+        for (int k = 0; k < n; ++k) acc += int32_t{w[k]} * m[k];
+        out[x] = to_byte(acc);
+    }
+}
+
 template <int Taps>
 void horizontal_bgr(const int16_t *mid, const int32_t *first, const int16_t *weights, int taps,
                     int dst_w, uint8_t *out) {
@@ -95,7 +115,14 @@ using HorizontalPass = void (*)(const int16_t *, const int32_t *, const int16_t 
 // results are laid side by side (column by column, one lane per row), so each tap of an output
 // pixel is one load of kBand neighbouring values times one weight, a plain loop over the lanes
 // that the compiler vectorises, instead of a gather per row that it cannot.
+// Only where there is a vector unit: on a scalar core the two transpositions cost more than the
+// gathers they save, and rows go one at a time.
 constexpr int kBand = 16;
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__ARM_NEON__) || defined(__aarch64__)
+constexpr bool kBandsPay = true;
+#else
+constexpr bool kBandsPay = false;
+#endif
 
 // across[x * kBand + r] = mid[r * stride + x] for the first n values of the kBand rows: one base
 // pointer and a stride, so the compiler can prove the rows apart and vectorise the transposition.
@@ -122,7 +149,7 @@ void horizontal_grey_band(const int16_t *__restrict across, const int32_t *__res
                 int32_t acc = 0;
 #pragma GCC unroll 16
                 for (int k = 0; k < Taps; ++k) acc += int32_t{wk[k]} * m[k * kBand + r];
-                t[r] = to_byte(acc);
+                t[r] = lane_to_byte(acc);
             }
         }
     } else {
@@ -132,7 +159,7 @@ void horizontal_grey_band(const int16_t *__restrict across, const int32_t *__res
             for (int r = 0; r < kBand; ++r) {
                 int32_t acc = 0;
                 for (int k = 0; k < taps; ++k) acc += int32_t{w[k]} * m[k * kBand + r];
-                tile[static_cast<ptrdiff_t>(x) * kBand + r] = to_byte(acc);
+                tile[static_cast<ptrdiff_t>(x) * kBand + r] = lane_to_byte(acc);
             }
         }
     }
@@ -163,9 +190,9 @@ using BandPass = void (*)(const int16_t *, const int32_t *, const int16_t *, int
                           uint8_t *);
 
 template <int... Counts>
-HorizontalPass pick_horizontal(int taps, std::integer_sequence<int, Counts...>) {
-    HorizontalPass chosen = horizontal_bgr<0>;
-    ((taps == Counts ? (chosen = horizontal_bgr<Counts>) : chosen), ...);
+HorizontalPass pick_horizontal(int taps, bool colour, std::integer_sequence<int, Counts...>) {
+    HorizontalPass chosen = colour ? horizontal_bgr<0> : horizontal_grey<0>;
+    ((taps == Counts ? (chosen = colour ? horizontal_bgr<Counts> : horizontal_grey<Counts>) : chosen), ...);
     return chosen;
 }
 
@@ -220,7 +247,7 @@ DownscaleStatus downscale_part_into(const ibitmap &src, int full_w, int full_h, 
                 rows[static_cast<size_t>(k)] = row_of(src, v.first[static_cast<size_t>(oy)] + k) + skip;
             down(rows.data(), w, v.taps, row_bytes, mid);
         };
-        if (channels == 1) {
+        if (channels == 1 && kBandsPay) {
             std::vector<int16_t> mid(static_cast<size_t>(row_bytes) * kBand);
             std::vector<int16_t> across(static_cast<size_t>(row_bytes) * kBand);
             std::vector<uint8_t> tile(static_cast<size_t>(dst.width) * kBand);
@@ -238,7 +265,7 @@ DownscaleStatus downscale_part_into(const ibitmap &src, int full_w, int full_h, 
             }
         } else {
             std::vector<int16_t> mid(static_cast<size_t>(row_bytes));
-            const HorizontalPass pass = pick_horizontal(h.taps, Specialised{});
+            const HorizontalPass pass = pick_horizontal(h.taps, channels == 3, Specialised{});
             for (int oy = 0; oy < dst.height; ++oy) {
                 vertical(oy, mid.data());
                 pass(mid.data(), h.first.data(), h.weights.data(), h.taps, dst.width, row_of(dst, oy));

@@ -5,7 +5,8 @@
 #include <ctime>
 #include <dlfcn.h>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
+#include "controller/app_state.h"
 #include "platform/log.h"
 #include "book/book.h"
 #include "platform/bookstate.h"

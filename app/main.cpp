@@ -1,8 +1,8 @@
 // Entry point: sets up the allocator for page buffers, records the path to open and hands
 // control to the platform's event loop.
 #include "app/event_handler.h"
-#include "app/app_state.h"
 #include "book/book.h"
+#include "controller/app_state.h"
 #include "image/ibitmap.h"
 #include "platform/inkview.h"
 #include "ui/config_editor.h"

@@ -1,6 +1,8 @@
 // The parts every archive reader shares: the password's wiping and the reader for a kind.
 #include "archive/archive_handler.h"
 
+#include <strings.h>
+
 #include "archive/c7z_handler.h"
 #include "archive/rar_handler.h"
 #include "archive/zip_handler.h"
@@ -40,4 +42,9 @@ ExtractResult extract_failure(ReadStatus status, std::string reason) {
     result.status = status;
     result.reason = std::move(reason);
     return result;
+}
+
+bool is_comic_info_name(std::string_view name) {
+    constexpr std::string_view kName = "ComicInfo.xml";
+    return name.size() == kName.size() && strncasecmp(name.data(), kName.data(), kName.size()) == 0;
 }

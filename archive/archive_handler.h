@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One page of an archive. index is the reader's own way back to the entry (an entry number,
@@ -26,6 +28,8 @@ enum class ReadStatus {
 struct OpenResult {
     ReadStatus status = ReadStatus::damaged;
     std::vector<ArchiveEntry> entries; // the picture entries, in the archive's order
+    // The book's ComicInfo.xml at the top of the archive, when it has one; never a page.
+    std::optional<ArchiveEntry> comic_info;
     // The text shown when the book cannot be opened; empty when there is nothing to show.
     std::string message;
 };
@@ -65,6 +69,10 @@ inline constexpr uint64_t kMaxDecoderMemoryBytes = uint64_t{256} << 20;
 enum class ArchiveFormat { zip, rar, sevenzip };
 std::unique_ptr<ArchiveHandler> make_archive_handler(ArchiveFormat format,
                                                      bool list_rar_by_content = false);
+
+// True for the name of the metadata file at the top of a book ("ComicInfo.xml", in any case);
+// one inside a sub-folder is an ordinary file.
+bool is_comic_info_name(std::string_view name);
 
 // The result of a failed extraction, with its reason for the log.
 ExtractResult extract_failure(ReadStatus status, std::string reason);

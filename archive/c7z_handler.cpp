@@ -115,7 +115,11 @@ OpenResult C7zHandler::open(const std::string &archive_path) {
             log_printf("Open7z: entry %u has an unconvertible name, passed over", i);
             continue;
         }
-        if (has_image_extension(*name)) result.entries.push_back({*name, i, item->GetSize()});
+        if (is_comic_info_name(*name)) {
+            if (!result.comic_info) result.comic_info = ArchiveEntry{*name, i, item->GetSize()};
+        } else if (has_image_extension(*name)) {
+            result.entries.push_back({*name, i, item->GetSize()});
+        }
     }
     return result;
 }

@@ -54,6 +54,7 @@ constexpr size_t kDataFrameBytes = size_t{256} << 10;
 // Frames the helper sends, by their first byte.
 constexpr char kFrameEntry = 'E';      // listing: the header ordinal about to be probed
 constexpr char kFrameName = 'N';       // listing: an accepted entry (ordinal, size, name)
+constexpr char kFrameComicInfo = 'C';  // listing: the book's ComicInfo.xml (as kFrameName)
 constexpr char kFrameOpenFailed = 'O'; // the library's open result
 constexpr char kFrameData = 'D';       // extraction: bytes of the entry
 constexpr char kFrameDetail = 'F';     // extraction: the library's result, whether encrypted
@@ -246,7 +247,12 @@ int list_by_content(const ContentListing &job, int channel) {
             std::optional<std::string> name = entry_name(*header);
             const bool encrypted = header->Flags & RHDF_ENCRYPTED;
             bool listed = false;
-            if (name && is_regular_file(*header)) {
+            const bool comic_info = name && is_regular_file(*header) && is_comic_info_name(*name);
+            if (comic_info) {
+                const std::string frame =
+                    u32_bytes(index) + u64_bytes(unpacked_size(*header)) + *name;
+                send_tagged(channel, kFrameComicInfo, frame.data(), frame.size());
+            } else if (name && is_regular_file(*header)) {
                 if (encrypted || dictionary_too_large(*header)) {
                     listed = has_image_extension(*name);
                 } else if (header->FileAttr & kRarAttrArchive) {
@@ -666,14 +672,17 @@ OpenResult list_in_helper(RarHelper &helper, const std::string &archive_path,
             if (frame.empty()) continue;
             const char *body = frame.data() + 1;
             const size_t body_size = frame.size() - 1;
-            if (frame[0] == kFrameName && body_size > 12) {
+            if ((frame[0] == kFrameName || frame[0] == kFrameComicInfo) && body_size > 12) {
                 ArchiveEntry entry;
                 uint32_t index = 0;
                 std::memcpy(&index, body, 4);
                 std::memcpy(&entry.size, body + 4, 8);
                 entry.index = index;
                 entry.name.assign(body + 12, body_size - 12);
-                result.entries.push_back(std::move(entry));
+                if (frame[0] == kFrameName)
+                    result.entries.push_back(std::move(entry));
+                else if (!result.comic_info)
+                    result.comic_info = std::move(entry);
             } else if (frame[0] == kFrameEntry && body_size == sizeof last_entry) {
                 std::memcpy(&last_entry, body, sizeof last_entry);
                 reached = true;
@@ -722,8 +731,12 @@ OpenResult list_by_name(const std::string &archive_path, const std::string &pass
     for (uint32_t index = 0; (code = RARReadHeaderEx(opened.handle, header.get())) == ERAR_SUCCESS;
          ++index) {
         std::optional<std::string> name = entry_name(*header);
-        if (name && is_regular_file(*header) && has_image_extension(*name))
+        if (name && is_regular_file(*header) && is_comic_info_name(*name)) {
+            if (!result.comic_info)
+                result.comic_info = ArchiveEntry{*name, index, unpacked_size(*header)};
+        } else if (name && is_regular_file(*header) && has_image_extension(*name)) {
             result.entries.push_back({*name, index, unpacked_size(*header)});
+        }
         if (RARProcessFile(opened.handle, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS) break;
     }
     RARCloseArchive(opened.handle);

@@ -34,6 +34,13 @@ bool is_wrong_key_symptom(int zip_error_code) {
            zip_error_code == ZIP_ER_WRONGPASSWD;
 }
 
+// WinZip AES entries of the second kind record no CRC (0): libzip compares the data with it
+// all the same, so that every such entry would fail; its key check still tells a wrong
+// password.
+bool is_winzip_aes(zip_uint16_t method) {
+    return method == ZIP_EM_AES_128 || method == ZIP_EM_AES_192 || method == ZIP_EM_AES_256;
+}
+
 std::string zip_error_text(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -68,13 +75,18 @@ OpenResult ZipHandler::open(const std::string &archive_path) {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
         const char *name = zip_get_name(archive_, index, 0);
         if (!name || std::strlen(name) > kMaxEntryNameBytes) continue;
-        if (!is_picture_entry(index, name)) continue;
+        const bool comic_info = is_comic_info_name(name);
+        if (comic_info ? result.comic_info.has_value() : !is_picture_entry(index, name))
+            continue;
         zip_stat_t st;
         zip_stat_init(&st);
         const uint64_t size =
             zip_stat_index(archive_, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) ? st.size
                                                                                        : 0;
-        result.entries.push_back({name, index, size});
+        if (comic_info)
+            result.comic_info = ArchiveEntry{name, index, size};
+        else
+            result.entries.push_back({name, index, size});
     }
     return result;
 }
@@ -172,11 +184,16 @@ ExtractResult ZipHandler::read_stream(const zip_stat_t &st, zip_uint16_t method)
         zip_fclose(entry);
         return extract_failure(ReadStatus::refused, "no memory for ZIP entry " + name);
     }
-    // An encrypted entry's CRC, which tells a wrong key that passed the opening check, is
-    // compared only on a read past the end of the data.
-    if (!failed && method != ZIP_EM_NONE) {
+    // libzip compares the CRC only on a read past the end of the data: without it a damaged
+    // stored entry would pass as a picture, and an encrypted one opened with a wrong key that
+    // passed the opening check would pass as one.
+    if (!failed) {
         unsigned char probe;
-        if (zip_fread(entry, &probe, 1) < 0) failed = true;
+        const bool crc_unrecorded =
+            is_winzip_aes(method) && (st.valid & ZIP_STAT_CRC) && st.crc == 0;
+        if (zip_fread(entry, &probe, 1) < 0 &&
+            !(crc_unrecorded && zip_error_code_zip(zip_file_get_error(entry)) == ZIP_ER_CRC))
+            failed = true;
     }
     const int code = failed ? zip_error_code_zip(zip_file_get_error(entry)) : ZIP_ER_OK;
     zip_fclose(entry);

@@ -27,8 +27,8 @@ void trim(std::vector<unsigned char> &buf) {
 }
 
 bool can_inflate_whole(const zip_stat_t &st) {
-    const zip_uint64_t needed =
-        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                                ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
     return (st.valid & needed) == needed && st.comp_method == ZIP_CM_DEFLATE &&
            st.encryption_method == ZIP_EM_NONE && st.size > 0 && st.size <= kWholeInflateBytes &&
            st.comp_size > 0 && st.comp_size <= longest_deflate_stream(st.size);
@@ -59,8 +59,10 @@ bool inflate_whole(WholeInflater &inflater, zip_t *archive, const zip_stat_t &st
     // With no length to report, libdeflate accepts only a stream that decodes to exactly size.
     if (libdeflate_deflate_decompress(inflater.decompressor, inflater.compressed.data(),
                                       comp_size, out.data(), size,
-                                      nullptr) == LIBDEFLATE_SUCCESS)
+                                      nullptr) == LIBDEFLATE_SUCCESS &&
+        libdeflate_crc32(0, out.data(), size) == st.crc)
         return true;
+    // A stream that decodes but fails its CRC is damaged: libzip's stream says so.
     out.clear();
     return false;
 }

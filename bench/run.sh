@@ -29,7 +29,8 @@ for tool in rar zip unzip; do
 done
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLMQ_TESTS=OFF -DLMQ_FUZZ=OFF \
   -DLMQ_SANITIZE=OFF >/dev/null
-ninja -C "$build" lumaquire bookstate generate_samples turn_bench hotpath_bench png_decode \
+# LMQ_JOBS limits the build's parallel jobs, as in test.sh.
+ninja -C "$build" -j "${LMQ_JOBS:-$(nproc)}" lumaquire bookstate generate_samples turn_bench hotpath_bench png_decode \
   quality_bench >/dev/null
 viewer="$build/lumaquire"
 
@@ -38,10 +39,20 @@ trap 'rm -rf "$work"' EXIT
 
 # ---- books (generated once; delete build/bench/books to draw them again)
 W=1600 H=2400 N=100
+# Real sizes: 2000 x 3000 pages with grain and fine hatching (about 1 MB a JPEG page).
+LW=2000 LH=3000
+# Formats of the books: the bench's own pages, WebP and AVIF pages, and the real-size pages.
+formats=(jpg png mixed webp avif jpg-large png-large)
 make_books() {
   mkdir -p "$books"
-  for f in jpg png mixed; do
-    [ -d "$books/$f" ] || "$build/generate_samples" --pages "$books/$f" $N $W $H $f
+  for f in "${formats[@]}"; do
+    if [ ! -d "$books/$f" ]; then
+      case $f in
+        *-large) "$build/generate_samples" --pages "$books/$f.tmp" $N $LW $LH "${f%-large}" --detailed ;;
+        *) "$build/generate_samples" --pages "$books/$f.tmp" $N $W $H $f ;;
+      esac
+      mv "$books/$f.tmp" "$books/$f"
+    fi
     (cd "$books/$f"
      [ -f "../$f-stored.cbz" ] || zip -q -0 "../$f-stored.cbz" page*
      [ -f "../$f-deflated.cbz" ] || zip -q -6 "../$f-deflated.cbz" page*
@@ -144,36 +155,69 @@ grey_screen=(env LMQ_SCREEN=1072x1448x8)
 first_page() { local d=$1; ls "$d" | head -1; }
 
 rows=()
-row() { rows+=("$(printf '%s|' "$@")"); }
+# row CASE MEDIAN RATIO CPU-RATIO MUTOOL-RATIO MB MINSTR; row_d also gives the ratio to decode
+# alone (after CPU-RATIO), which differs from RATIO in the archive rows.
+row() { rows+=("$(printf '%s|' "$1" "$2" "$3" "$4" "" "${@:5}")"); }
+row_d() { rows+=("$(printf '%s|' "$@")"); }
 
-# ---- row 1: paging forward through 100 pages
-echo "bench: row 1, paging through $N pages (runs per case: $runs)" >&2
-for f in jpg png mixed; do
-  dir="$books/$f"
-  jpgs=$(ls "$dir" | grep -c '\.jpg$' || true)
-  pngs=$(ls "$dir" | grep -c '\.png$' || true)
-  cat >"$work/decode-$f.sh" <<EOS
+# The decoding tools write to /dev/null in the form that costs them least: djpeg its grey
+# output, dwebp the raw YUV planes (-pgm, no colour conversion), avifdec Y4M (raw planes) on one
+# thread as the viewer decodes; one process per page, and PNG pages through png_decode.
+ln -sf /dev/null "$work/null.y4m"
+# decode_script FORMAT FOLDER: writes $work/decode-FORMAT.sh, decoding every page of FOLDER.
+decode_script() {
+  cat >"$work/decode-$1.sh" <<EOS
 #!/bin/sh
-cd "$dir"
+cd "$2"
 for p in page*.jpg; do [ -f "\$p" ] && djpeg -grayscale -outfile /dev/null "\$p"; done
+for p in page*.webp; do [ -f "\$p" ] && dwebp -quiet -pgm "\$p" -o /dev/null; done
+for p in page*.avif; do [ -f "\$p" ] && avifdec -j 1 "\$p" "$work/null.y4m" >/dev/null; done
 ls page*.png >/dev/null 2>&1 && exec "$build/png_decode" page*.png
 exit 0
 EOS
-  chmod +x "$work/decode-$f.sh"
+  chmod +x "$work/decode-$1.sh"
+}
+# book_of FORMAT KIND: the book the viewer opens.
+book_of() {
+  case $2 in
+    folder) echo "$books/$1/$(first_page "$books/$1")" ;;
+    stored|deflated) echo "$books/$1-$2.cbz" ;;
+    cbr) echo "$books/$1.cbr" ;;
+    cb7) echo "$books/$1.cb7" ;;
+  esac
+}
+# An archive book's reference is its own tool extracting every page in one pass (to /dev/null)
+# and then the decode alone: what the viewer has to do, done by the tools in sequence.
+extract_cmd() {
+  case $2 in
+    stored|deflated) echo "unzip -p '$(book_of "$1" "$2")' >/dev/null" ;;
+    cbr) echo "unrar p -inul '$(book_of "$1" "$2")' >/dev/null" ;;
+    cb7) echo "7z x -so '$(book_of "$1" "$2")' >/dev/null" ;;
+  esac
+}
+
+# ---- row 1: paging forward through 100 pages
+echo "bench: row 1, paging through $N pages (runs per case: $runs)" >&2
+for f in "${formats[@]}"; do
+  dir="$books/$f"
+  count() { ls "$dir" | grep -c "\.$1\$" || true; }
+  what=$(for e in jpg png webp avif; do n=$(count $e); [ "$n" = 0 ] || printf '%s %s, ' "$n" "$e"; done)
+  what=${what%, }
+  decode_script "$f" "$dir"
   add_case "decode-$f" "$work/decode-$f.sh"
-  add_case "mutool-$f" mutool draw -q -c gray -w 1072 -h 1448 -F pgm -o /dev/null "$books/$f-stored.cbz"
+  # mutool reads no WebP or AVIF pages.
+  mutool=0
+  case $f in webp|avif) ;; *) mutool=1 ;; esac
+  if [ $mutool = 1 ]; then
+    add_case "mutool-$f" mutool draw -q -c gray -w 1072 -h 1448 -F pgm -o /dev/null "$books/$f-stored.cbz"
+  fi
   if [ $f = jpg ]; then
     add_case djpeg-starts sh -c "for i in \$(seq 1 $N); do djpeg -grayscale -outfile /dev/null '$books/tiny.jpg'; done"
   fi
   kinds=(folder stored deflated cbr cb7)
   for kind in "${kinds[@]}"; do
-    case $kind in
-      folder) book="$dir/$(first_page "$dir")" ;;
-      stored|deflated) book="$books/$f-$kind.cbz" ;;
-      cbr) book="$books/$f.cbr" ;;
-      cb7) book="$books/$f.cb7" ;;
-    esac
-    add_case "view-$f-$kind" "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$book"
+    add_case "view-$f-$kind" "${grey_screen[@]}" LMQ_SCRIPT="$next_script" "$viewer" "$(book_of "$f" "$kind")"
+    [ $kind = folder ] || add_case "extract-$f-$kind" sh -c "$(extract_cmd "$f" "$kind") && exec '$work/decode-$f.sh'"
   done
   if [ $f = jpg ]; then
     # The diagnostic log writes to standard error: into a file instead of /dev/null.
@@ -185,13 +229,22 @@ EOS
   for kind in "${kinds[@]}"; do
     label="1 page $f $kind"
     [ "$kind" = logfile ] && label="1 page jpg folder, standard error into a file"
+    ref="decode-$f"
+    case $kind in folder|logfile) ;; *) ref="extract-$f-$kind" ;; esac
     v=$(wall "view-$f-$kind")
-    row "$label" "$v" "$(ratio "$v" "$(wall "decode-$f")")" \
-        "$(ratio "$(cpu "view-$f-$kind")" "$(cpu "decode-$f")")" \
-        "$(ratio "$v" "$(wall "mutool-$f")")" "$(mb "view-$f-$kind")" ""
+    to_mutool=""
+    [ $mutool = 1 ] && to_mutool=$(ratio "$v" "$(wall "mutool-$f")")
+    row_d "$label" "$v" "$(ratio "$v" "$(wall "$ref")")" "$(ratio "$(cpu "view-$f-$kind")" "$(cpu "$ref")")" \
+        "$(ratio "$v" "$(wall "decode-$f")")" "$to_mutool" "$(mb "view-$f-$kind")" ""
   done
-  row "1 ref decode alone $f ($jpgs djpeg, $pngs png)" "$(wall "decode-$f")" "1.00" "1.00" "" "$(mb "decode-$f")" ""
-  row "1 ref mutool draw $f cbz" "$(wall "mutool-$f")" "" "" "1.00" "$(mb "mutool-$f")" ""
+  row_d "1 ref decode alone $f ($what)" "$(wall "decode-$f")" "1.00" "1.00" "1.00" "" "$(mb "decode-$f")" ""
+  for kind in stored deflated cbr cb7; do
+    row_d "1 ref   $kind: $(extract_cmd "$f" "$kind" | cut -d' ' -f1-2) + decode" "$(wall "extract-$f-$kind")" "1.00" "1.00" \
+        "$(ratio "$(wall "extract-$f-$kind")" "$(wall "decode-$f")")" "" "$(mb "extract-$f-$kind")" ""
+  done
+  if [ $mutool = 1 ]; then
+    row_d "1 ref mutool draw $f cbz" "$(wall "mutool-$f")" "" "" "" "1.00" "$(mb "mutool-$f")" ""
+  fi
   if [ $f = jpg ]; then
     row "1 ref   of which $N djpeg process starts (16x16 page)" "$(wall djpeg-starts)" \
         "$(ratio "$(wall djpeg-starts)" "$(wall decode-jpg)")" "$(ratio "$(cpu djpeg-starts)" "$(cpu decode-jpg)")" "" "" ""
@@ -220,7 +273,9 @@ row "2 ref mutool draw page 1" "$(wall mutool-1000)" "" "" "1.00" "$(mb mutool-1
 # ---- row 3: a turn to a prefetched page, inside one process
 echo "bench: row 3, turns to prefetched pages" >&2
 for case in "jpg folder:$books/jpg/page001.jpg" "png folder:$books/png/page001.png" \
-            "jpg deflated cbz:$books/jpg-deflated.cbz"; do
+            "jpg deflated cbz:$books/jpg-deflated.cbz" \
+            "jpg-large folder:$books/jpg-large/page001.jpg" "png-large folder:$books/png-large/page001.png" \
+            "webp folder:$books/webp/page001.webp" "avif folder:$books/avif/page001.avif"; do
   label=${case%%:*}; book=${case#*:}
   root=$(mktemp -d "$work/root.XXXXXX")
   # First line: turn and page load; second: the turn split into the viewer's own work and the
@@ -232,6 +287,55 @@ for case in "jpg folder:$books/jpg/page001.jpg" "png folder:$books/png/page001.p
   row "3   of which the viewer's own work / platform calls (ms)" "$own / $platform" \
       "$(awk -v a="$own" -v b="$load" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }')" "" "" "" ""
   row "3 ref one page load, $label (ms)" "$load" "1.00" "" "" "" ""
+done
+
+# ---- row 8: key-to-screen latency while leafing quickly
+# Presses kept in time by the script's "pace" lines; the transcript's time stamps give, for each
+# press, the time from the moment it was due to the FullUpdate of its page. Leafing: 20 presses
+# at 50 ms; the reference: 10 presses at 250 ms, each to a page prefetched long before.
+echo "bench: row 8, leafing latency" >&2
+paced_script() { # COUNT INTERVAL-MS
+  for _ in $(seq 1 "$1"); do echo "pace $2"; echo "press Next"; done
+}
+paced_script 20 50 >"$work/leaf"
+paced_script 10 250 >"$work/steady"
+# latencies TRANSCRIPT: one latency (ms) a line, press due to its page's FullUpdate.
+latencies() {
+  awk '$2 == "pace" { due = substr($1, 2); next }
+       $2 == "event" && $3 == 25 && due != "" { pending = due; due = ""; next }
+       $2 == "FullUpdate" && pending != "" { printf "%.3f\n", substr($1, 2) - pending; pending = "" }' "$1"
+}
+maximum() { sort -g | tail -n 1; }
+for f in jpg-large png-large; do
+  for kind in folder stored deflated cbr cb7; do
+    for how in leaf steady; do : >"$work/lat-$f-$kind-$how.med"; : >"$work/lat-$f-$kind-$how.all"; done
+  done
+done
+for _ in $(seq 1 "$runs"); do
+  for f in jpg-large png-large; do
+    for kind in folder stored deflated cbr cb7; do
+      for how in leaf steady; do
+        root=$(mktemp -d "$work/root.XXXXXX")
+        LMQ_ROOT="$root" LMQ_SCRIPT="$work/$how" LMQ_TRANSCRIPT="$work/lat.transcript" LMQ_TRANSCRIPT_TIMES=1 \
+          "${grey_screen[@]}" "$viewer" "$(book_of "$f" "$kind")" >/dev/null 2>&1 ||
+          { echo "bench: failed: leafing $f $kind" >&2; exit 1; }
+        rm -rf "$root"
+        latencies "$work/lat.transcript" >"$work/lat.one"
+        [ -s "$work/lat.one" ] || { echo "bench: no latencies for $f $kind" >&2; exit 1; }
+        median <"$work/lat.one" >>"$work/lat-$f-$kind-$how.med"
+        cat "$work/lat.one" >>"$work/lat-$f-$kind-$how.all"
+      done
+    done
+  done
+done
+for f in jpg-large png-large; do
+  for kind in folder stored deflated cbr cb7; do
+    leaf=$(median <"$work/lat-$f-$kind-leaf.med"); steady=$(median <"$work/lat-$f-$kind-steady.med")
+    row "8 leafing $f $kind, press to FullUpdate, median / worst (ms)" \
+        "$leaf / $(maximum <"$work/lat-$f-$kind-leaf.all")" "$(ratio "$leaf" "$steady")" "" "" "" ""
+    row "8 ref   turn to a prefetched page, median / worst (ms)" \
+        "$steady / $(maximum <"$work/lat-$f-$kind-steady.all")" "1.00" "" "" "" ""
+  done
 done
 
 # ---- rows 4 and 5: detectors, adjustment and stretching
@@ -314,6 +418,6 @@ fi
 echo
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); runs per case: $runs"
 {
-  echo "case|median wall s (row 3: ms; rows 4-5: figure)|ratio to reference|CPU-time ratio|ratio to mutool|peak MB|Minstr|"
+  echo "case|median wall s (row 3: ms; rows 4-5: figure)|ratio to reference|CPU-time ratio|ratio to decode alone|ratio to mutool|peak MB|Minstr|"
   printf '%s\n' "${rows[@]}"
 } | column -t -s '|'

@@ -9,6 +9,9 @@ void book_init() {
     g_book.base_folder.clear();
     g_book.pages.clear();
     g_book.entries.clear();
+    g_book.comic_info_entry.reset();
+    g_book.comic_info_file.clear();
+    g_book.blank_pages.clear();
     g_book.current = -1;
     g_book.reader.reset();
     g_book.kind = BookKind::none;
@@ -24,6 +27,9 @@ void book_destroy() {
     g_book.pages.shrink_to_fit();
     g_book.entries.clear();
     g_book.entries.shrink_to_fit();
+    g_book.comic_info_entry.reset();
+    g_book.comic_info_file.clear();
+    g_book.blank_pages.clear();
     g_book.base_folder.clear();
     g_book.unpack_folder.clear();
     g_book.current = -1;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <strings.h>
 
+#include "archive/archive_handler.h"
+
 namespace book {
 namespace {
 
@@ -156,8 +158,6 @@ ComicInfoResult parse_comic_info(std::span<const uint8_t> bytes) {
     return result;
 }
 
-bool is_comic_info_name(const std::string &name) {
-    return strcasecmp(name.c_str(), "ComicInfo.xml") == 0;
-}
+bool is_comic_info_name(const std::string &name) { return ::is_comic_info_name(name); }
 
 } // namespace book

@@ -47,23 +47,23 @@ int create_new_file(const std::string &prefix, const std::string &name, std::str
 
 } // namespace
 
-int copy_page_to_folder(const std::string &folder, std::string *written_name) {
+PageStatus copy_page_to_folder(const std::string &folder, std::string *written_name) {
     if (written_name) written_name->clear();
     const ExtractResult page = page_bytes(g_book.current);
-    if (page.status != ReadStatus::ok) return -1;
+    if (page.status != ReadStatus::ok) return page_status(page.status);
     const std::string name = last_component(page_name(g_book.current));
-    if (name.empty() || name == "." || name == "..") return -1;
+    if (name.empty() || name == "." || name == "..") return PageStatus::refused;
 
     const std::string prefix = (!folder.empty() && folder.back() != '/') ? folder + "/" : folder;
     std::string created;
     const int fd = create_new_file(prefix, name, created);
-    if (fd < 0) return 1;
+    if (fd < 0) return PageStatus::refused;
     const bool written = fd_write_all(fd, page.bytes.data(), page.bytes.size());
     // A write the file system refuses only when the file is closed counts as failed too.
     if (close(fd) != 0 || !written) {
         unlink((prefix + created).c_str()); // the new file is ours; a failed copy leaves nothing
-        return 1;
+        return PageStatus::refused;
     }
     if (written_name) *written_name = created;
-    return 0;
+    return PageStatus::ok;
 }

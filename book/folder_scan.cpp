@@ -11,7 +11,6 @@
 #include "book/natural_order.h"
 #include "book/tar_unpack.h"
 #include "image/image_type.h"
-#include "platform/inkview.h"
 
 namespace {
 
@@ -39,17 +38,13 @@ bool has_picture_signature(const char *path) {
 
 } // namespace
 
-void scan_folder_book(const std::string &folder_in, const std::string &name) {
+BookOpening scan_folder_book(const std::string &folder_in, const std::string &name) {
     std::string folder = folder_in;
     if (g_book.kind == BookKind::tar_gzip || g_book.kind == BookKind::tar_bzip2) {
         const UnpackResult unpacked = unpack_archive(folder, name);
-        if (unpacked.status != UnpackStatus::ok) {
-            const std::string text =
-                std::string(GetLangText(unpacked.message_key)) + ": " + unpacked.detail;
-            Message(ICON_ERROR, GetLangText("@Program_name"), text.c_str(), unpacked.show_ms);
-            CloseApp();
-            return;
-        }
+        if (unpacked.status != UnpackStatus::ok)
+            return {OpenStatus::cannot_unpack, unpacked.message_key, unpacked.detail,
+                    unpacked.show_ms};
         folder = unpacked.folder;
     }
 
@@ -57,17 +52,25 @@ void scan_folder_book(const std::string &folder_in, const std::string &name) {
     FTS *walk = fts_open(roots, FTS_NOCHDIR | FTS_NOSTAT | FTS_PHYSICAL, nullptr);
     if (!walk) {
         log_printf("Не удалось открыть выбранный каталог");
-        return;
+        return {OpenStatus::not_opened, nullptr, {}, 0};
     }
 
     drop_cached_pages();
     g_book.pages.clear();
+    g_book.comic_info_entry.reset();
+    g_book.comic_info_file.clear();
+    g_book.blank_pages.clear();
     g_book.base_folder = folder;
     g_book.current = -1;
 
     const size_t prefix = folder.size();
     while (FTSENT *entry = fts_read(walk)) {
         if (!is_walked_file(entry)) continue;
+        // Only the book's own ComicInfo.xml, at the top, is its metadata; and it is never a page.
+        if (entry->fts_level == 1 && book::is_comic_info_name(entry->fts_name)) {
+            if (g_book.comic_info_file.empty()) g_book.comic_info_file = entry->fts_path;
+            continue;
+        }
         if (!has_picture_signature(entry->fts_path)) continue;
         const size_t length = std::strlen(entry->fts_path);
         if (length <= prefix) continue;
@@ -77,15 +80,15 @@ void scan_folder_book(const std::string &folder_in, const std::string &name) {
 
     if (g_book.pages.empty()) {
         log_printf("В данном каталоге нет файлов для отображения");
-        return;
+        return {};
     }
     sort_names(g_book.pages);
     g_book.current = 0;
-    if (name.empty()) return;
-    for (size_t i = 0; i < g_book.pages.size(); ++i) {
+    for (size_t i = 0; !name.empty() && i < g_book.pages.size(); ++i) {
         if (g_book.pages[i] == name) {
             g_book.current = static_cast<int>(i);
             break;
         }
     }
+    return {};
 }

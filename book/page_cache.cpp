@@ -1,34 +1,20 @@
 // Page loading and the three-page cache: the current page and its two neighbours, decoded
 // and adjusted; the pages of a reader book come from the reader as bytes. Turning one page
 // either way reuses a cached neighbour; a jump frees all three.
-// The view borrows the current bitmap; before the cache frees a bitmap the view holds, the
-// view lets go of it (release_page), so it never draws a freed page.
+// The pages are shared: one the cache drops lives on while the view still shows it. Every
+// request answers what became of it; asking for a password or showing anything is the caller's.
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <sys/stat.h>
 
-#include "app/app_state.h"
-#include "platform/log.h"
 #include "book/book.h"
 #include "image/image_loader.h"
-#include "ui/dialogs.h"
-#include "view/page_view.h"
-#include "view/screen_picture.h"
+#include "platform/log.h"
 
 namespace {
 
 bool valid_index(int index) { return index >= 0 && index < page_count(); }
-
-// How long the message about a wrong password stays.
-constexpr int kPasswordMessageMs = 3000;
-
-// Frees one slot, first taking it away from the view if the view is showing it; the page's
-// screen picture goes with it.
-void free_slot(BitmapPtr &slot) {
-    if (slot && g_view.page == slot.get()) release_page();
-    if (slot) forget_screen_picture(slot.get());
-    slot.reset();
-}
 
 bool is_regular_file(const std::string &path) {
     struct stat st;
@@ -45,7 +31,38 @@ ExtractResult read_file_bytes(const std::string &path) {
     return result;
 }
 
+// A page that cannot be shown (its bytes cannot be had or do not decode): blank while
+// blank_for_damaged is set and marked as such, so that one damaged page neither ends the
+// reading of the whole book nor, saved as the position, every later open of it.
+PageLoad unshowable(int index, PageStatus status, const std::string &reason) {
+    PageLoad load{status, nullptr, reason};
+    if (g_book.blank_for_damaged) {
+        log_printf("load_page: page %d shown blank: %s", index, reason.c_str());
+        load.page = new_blank_page();
+        g_book.blank_pages.insert(index);
+    }
+    return load;
+}
+
+// Fills an empty slot from a load of index and answers with it.
+PageAnswer fill(SharedPage &slot, int index) {
+    if (slot) return {PageStatus::ok, slot, {}};
+    PageLoad load = load_page(index);
+    slot = std::move(load.page);
+    return {load.status, slot, std::move(load.reason)};
+}
+
 } // namespace
+
+PageStatus page_status(ReadStatus status) {
+    switch (status) {
+    case ReadStatus::ok: return PageStatus::ok;
+    case ReadStatus::needs_password: return PageStatus::needs_password;
+    case ReadStatus::damaged: return PageStatus::damaged;
+    case ReadStatus::refused: return PageStatus::refused;
+    }
+    return PageStatus::damaged;
+}
 
 std::string page_file(int index) {
     if (!valid_index(index) || is_reader_kind(g_book.kind)) return {};
@@ -59,94 +76,78 @@ ExtractResult page_bytes(int index) {
     if (!g_book.reader || at >= g_book.entries.size())
         return extract_failure(ReadStatus::damaged, "no archive reader");
     ExtractResult result = g_book.reader->extract(g_book.entries[at]);
-    if (result.status == ReadStatus::needs_password) {
-        // A password was typed and does not open the entry; none typed yet is no complaint.
-        if (!g_book.reader->password().empty())
-            Message(ICON_ERROR, GetLangText("@Program_name"), GetLangText("@PasswordNotMatch"),
-                    kPasswordMessageMs);
-        ask_password();
-    } else if (result.status != ReadStatus::ok) {
+    if (result.status != ReadStatus::ok && result.status != ReadStatus::needs_password)
         log_printf("load_page: page %d: %s", index, result.reason.c_str());
-    }
     return result;
 }
 
-BitmapPtr load_page(int index) {
-    if (!valid_index(index)) return nullptr;
+PageLoad load_page(int index) {
+    if (!valid_index(index)) return {PageStatus::refused, nullptr, "no such page"};
+    g_book.blank_pages.erase(index);
     if (!is_reader_kind(g_book.kind)) {
         const std::string file = page_file(index);
         DecodeResult result = load_picture_file(g_book.adjustments, file);
-        BitmapPtr page = std::move(result.bitmap);
-        if (!page && g_app.password_prompt_armed && is_regular_file(file)) {
-            // A page the decoder rejects is shown blank, as content that is not a picture is,
-            // so that one damaged page does not end the reading of the whole book.
-            log_printf("load_page: cannot decode page %d (%s), shown blank: %s", index,
-                       file.c_str(), result.reason.c_str());
-            page = new_blank_page();
-        }
-        return page;
+        if (result.bitmap) return {PageStatus::ok, std::move(result.bitmap), {}};
+        if (is_regular_file(file))
+            return unshowable(index, PageStatus::damaged,
+                              "cannot decode page " + std::to_string(index) + " (" + file +
+                                  "): " + result.reason);
+        return unshowable(index, PageStatus::damaged, file + ": " + result.reason);
     }
     const ExtractResult extracted = page_bytes(index);
-    if (extracted.status != ReadStatus::ok) return nullptr;
+    if (extracted.status == ReadStatus::needs_password)
+        return {PageStatus::needs_password, nullptr, extracted.reason};
+    if (extracted.status != ReadStatus::ok)
+        return unshowable(index, page_status(extracted.status), extracted.reason);
     DecodeResult result = decode_picture(g_book.adjustments, extracted.bytes);
-    BitmapPtr page = std::move(result.bitmap);
-    if (!page && g_app.password_prompt_armed) {
-        log_printf("load_page: cannot decode page %d (%s), shown blank: %s", index,
-                   page_name(index).c_str(), result.reason.c_str());
-        page = new_blank_page();
-    }
-    return page;
+    if (result.bitmap) return {PageStatus::ok, std::move(result.bitmap), {}};
+    return unshowable(index, PageStatus::damaged,
+                      "cannot decode page " + std::to_string(index) + " (" + page_name(index) +
+                          "): " + result.reason);
 }
 
-ibitmap *current_page_image() {
-    if (!g_book.current_bitmap) g_book.current_bitmap = load_page(g_book.current);
-    return g_book.current_bitmap.get();
-}
+bool page_shown_blank(int index) { return g_book.blank_pages.count(index) != 0; }
 
-ibitmap *turn_next() {
+PageAnswer current_page() { return fill(g_book.current_bitmap, g_book.current); }
+
+PageAnswer turn_next() {
     if (g_book.current < page_count() - 1) {
-        free_slot(g_book.previous_bitmap);
         g_book.previous_bitmap = std::move(g_book.current_bitmap);
         g_book.current += 1;
-        if (g_book.next_bitmap)
-            g_book.current_bitmap = std::move(g_book.next_bitmap);
-        else
-            g_book.current_bitmap = load_page(g_book.current);
+        g_book.current_bitmap = std::move(g_book.next_bitmap);
     }
-    return current_page_image();
+    return current_page();
 }
 
-ibitmap *turn_previous() {
+PageAnswer turn_previous() {
     if (g_book.current > 0) {
-        free_slot(g_book.next_bitmap);
         g_book.next_bitmap = std::move(g_book.current_bitmap);
         g_book.current -= 1;
-        if (g_book.previous_bitmap)
-            g_book.current_bitmap = std::move(g_book.previous_bitmap);
-        else
-            g_book.current_bitmap = load_page(g_book.current);
+        g_book.current_bitmap = std::move(g_book.previous_bitmap);
     }
-    return current_page_image();
+    return current_page();
 }
 
-ibitmap *turn_to(int index) {
+PageAnswer turn_to(int index) {
     if (valid_index(index)) {
         if (index == g_book.current - 1) return turn_previous();
         if (index == g_book.current + 1) return turn_next();
         if (index != g_book.current) {
             drop_cached_pages();
             g_book.current = index;
-            g_book.current_bitmap = load_page(index);
         }
     }
-    return current_page_image();
+    return current_page();
 }
 
-void prefetch_neighbours() {
+PageStatus prefetch_neighbours() {
     const int current = g_book.current;
+    bool password = false;
     if (!g_book.next_bitmap && current < page_count() - 1)
-        g_book.next_bitmap = load_page(current + 1);
-    if (!g_book.previous_bitmap && current > 0) g_book.previous_bitmap = load_page(current - 1);
+        password |= fill(g_book.next_bitmap, current + 1).status == PageStatus::needs_password;
+    if (!g_book.previous_bitmap && current > 0)
+        password |= fill(g_book.previous_bitmap, current - 1).status == PageStatus::needs_password;
+    return password ? PageStatus::needs_password : PageStatus::ok;
 }
 
 bool neighbours_ready() {
@@ -156,9 +157,9 @@ bool neighbours_ready() {
 }
 
 void drop_cached_pages() {
-    free_slot(g_book.previous_bitmap);
-    free_slot(g_book.current_bitmap);
-    free_slot(g_book.next_bitmap);
+    g_book.previous_bitmap.reset();
+    g_book.current_bitmap.reset();
+    g_book.next_bitmap.reset();
 }
 
 std::string page_path(int index) {
@@ -175,11 +176,14 @@ void set_reader_password(const std::string &text) {
     if (g_book.reader) g_book.reader->set_password(text);
 }
 
+bool reader_password_given() { return g_book.reader && !g_book.reader->password().empty(); }
+
 void set_adjustments(int brightness, int contrast, double gamma) {
     if (!build_adjustment_table(g_book.adjustments, brightness, contrast, gamma)) return;
     // Only a page already decoded with the old table is decoded again at once; a book whose
     // settings are being read has none yet, and its page is decoded when it is first shown.
     const bool had_current = g_book.current_bitmap != nullptr;
     drop_cached_pages();
-    if (had_current && g_book.current >= 0) g_book.current_bitmap = load_page(g_book.current);
+    // A page that now asks for a password is asked for when it is next shown.
+    if (had_current && g_book.current >= 0) current_page();
 }

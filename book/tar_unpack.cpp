@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/app_state.h"
 #include "book/book.h"
 #include "book/file_start.h"
 #include "book/remove_tree.h"
@@ -22,6 +21,7 @@
 #include "book/tar_members.h"
 #include "book/tidy_unpacked_tree.h"
 #include "book/unpack_folder.h"
+#include "book/comic_info.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"
 #include "platform/device_paths.h"
@@ -54,7 +54,7 @@ std::string shown_command(std::vector<std::string> argv) {
 
 // The relative name a member is unpacked under, or empty when it is not unpacked: names that
 // leave the folder (absolute, "..") or cannot be made, names that are no picture or archive,
-// and the name of the folder's mark.
+// and the name of the folder's mark. The book's ComicInfo.xml at the top is unpacked too.
 std::string unpacked_name(const std::string &stored) {
     if (!stored.empty() && stored[0] == '/') return {};
     std::string clean;
@@ -73,6 +73,8 @@ std::string unpacked_name(const std::string &stored) {
     if (clean.empty()) return {};
     const size_t slash = clean.rfind('/');
     const std::string last = slash == std::string::npos ? clean : clean.substr(slash + 1);
+    // The book's ComicInfo.xml, at the top, comes along for its metadata.
+    if (slash == std::string::npos && book::is_comic_info_name(last)) return clean;
     if (!has_image_extension(last) && !has_archive_ending(last)) return {};
     return clean;
 }
@@ -202,11 +204,11 @@ UnpackResult unpack_archive(const std::string &folder, const std::string &name) 
     return ok;
 }
 
-void remove_unpack_folder() {
+void remove_unpack_folder(bool book_is_archive) {
     const std::string &base = g_book.base_folder;
     // Only the folder this run unpacked into, and only while it carries the mark: never a
     // folder the reader owns.
-    if (!g_app.infile_is_archive || base.empty() || base == device_path(paths::kTmp)) return;
+    if (!book_is_archive || base.empty() || base == device_path(paths::kTmp)) return;
     if (base != g_book.unpack_folder || !is_marked_unpack_folder(base)) return;
     remove_tree(base);
     g_book.unpack_folder.clear();

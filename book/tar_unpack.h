@@ -25,5 +25,6 @@ struct UnpackResult {
 // folder (ending with "/") and name locate the archive; the book's kind and unpack_in_tmp say
 // how it is unpacked and where.
 UnpackResult unpack_archive(const std::string &folder, const std::string &name);
-// At exit: removes the folder this run unpacked into, when it still carries the mark.
-void remove_unpack_folder();
+// At exit: removes the folder this run unpacked into, when it still carries the mark; nothing
+// unless the book was opened as an archive.
+void remove_unpack_folder(bool book_is_archive);

@@ -16,7 +16,7 @@ foreach(var LMQ_DEVICE_TOOLCHAIN LMQ_DEVICE_SYSROOT LMQ_DEVICE_PREFIX)
   endif()
 endforeach()
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES LMQ_DEVICE_TOOLCHAIN LMQ_DEVICE_SYSROOT
-                                         LMQ_DEVICE_PREFIX LMQ_DEVICE_EMULATOR)
+                                         LMQ_DEVICE_PREFIX)
 
 set(CMAKE_C_COMPILER ${LMQ_DEVICE_TOOLCHAIN}/bin/lmq-device-cc)
 set(CMAKE_CXX_COMPILER ${LMQ_DEVICE_TOOLCHAIN}/bin/lmq-device-c++)
@@ -31,6 +31,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# GCC's notes that C++ argument passing changed in GCC 7.1 concern code built by older
+# compilers; every C++ object of the device build comes from this one.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${LMQ_DEVICE_PREFIX}/lib")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-L${LMQ_DEVICE_PREFIX}/lib")
 
@@ -40,7 +43,3 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_LIBDIR} ${LMQ_DEVICE_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-# Tests, test discovery and build-time generators run under qemu-user on the kit's C library.
-if(LMQ_DEVICE_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${LMQ_DEVICE_EMULATOR} -L ${LMQ_DEVICE_SYSROOT})
-endif()

@@ -10,19 +10,12 @@ function(lmq_subsystem_library name)
   endif()
 endfunction()
 
-# lmq_library_under_test(SUBSYSTEM OUT): the library a test or fuzz target of the subsystem
-# folder links. Image, archive, settings and desktop need only their own subsystem; the others
-# link the whole viewer, whose subsystems call each other.
-function(lmq_library_under_test sub out)
-  if(sub STREQUAL "image")
-    set(${out} lmq_image PARENT_SCOPE)
-  elseif(sub STREQUAL "archive")
-    set(${out} lmq_archive PARENT_SCOPE)
-  elseif(sub STREQUAL "settings")
-    set(${out} lmq_settings PARENT_SCOPE)
-  elseif(sub STREQUAL "desktop")
+# lmq_subsystem_target(SUBSYSTEM OUT): the library of a subsystem folder, which its tests and
+# fuzz targets link (with what it links itself, and nothing above it).
+function(lmq_subsystem_target sub out)
+  if(sub STREQUAL "desktop")
     set(${out} inkview PARENT_SCOPE)
   else()
-    set(${out} lmq_app PARENT_SCOPE)
+    set(${out} lmq_${sub} PARENT_SCOPE)
   endif()
 endfunction()

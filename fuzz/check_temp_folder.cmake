@@ -1,6 +1,6 @@
-# Runs an archive fuzz target over its corpus with TMPDIR set to a fresh folder that already
-# holds a work folder of a process no longer running, as a crashed run leaves, and fails unless
-# the folder is empty afterwards.
+# Runs a fuzz target that writes its inputs to files over its corpus, with TMPDIR set to a fresh
+# folder that already holds the work folder of a process no longer running (as a crashed run
+# leaves it), and fails unless the folder is empty afterwards.
 #   cmake -DFUZZER=<target> -DCORPUS=<folder> -DWORK=<folder> -P check_temp_folder.cmake
 file(REMOVE_RECURSE "${WORK}")
 # No process has a pid this large (the kernel's pid_max is at most 4194304).

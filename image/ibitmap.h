@@ -27,6 +27,10 @@ bool ibitmap_size_ok(int width, int height, int depth);
 // "too large for the image header" or "over the memory limit".
 const char *ibitmap_size_problem(int width, int height, int depth);
 
+// A decoded page shared by whoever holds it (the page cache, the view): it is released when
+// the last holder lets go.
+using SharedPage = std::shared_ptr<const ibitmap>;
+
 // A new buffer with the header filled and the rows left as allocated; null when the size does
 // not fit the header or the page limit, or the allocator fails. Every page-sized buffer of the
 // viewer comes from here and goes back through recycle_ibitmap (BitmapPtr does that).

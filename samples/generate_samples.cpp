@@ -3,7 +3,9 @@
 // of archives. The same drawing makes the large pages of the benchmarks.
 //
 //   generate_samples LIBRARY_FOLDER
-//   generate_samples --pages FOLDER COUNT WIDTH HEIGHT FORMAT   (FORMAT jpg, png, webp, avif or mixed)
+//   generate_samples --pages FOLDER COUNT WIDTH HEIGHT FORMAT [--detailed]
+//       (FORMAT jpg, png, webp, avif or mixed; --detailed adds grain and fine hatching)
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -379,10 +381,34 @@ int generate_library(const std::string &root) {
     return 0;
 }
 
+// What a scanned or finely drawn page adds to the flat drawing: 1-pixel hatching over part of
+// every page and grain on every pixel. Such pages cost a decoder several times what the flat
+// ones do (a 2000 x 3000 JPEG page is about 1 MB), as real comic pages do.
+void add_fine_detail(Canvas &c, uint32_t seed) {
+    Random r(seed ^ 0x5eedu);
+    for (int n = 0; n < 6; ++n) {
+        int x0 = r.range(0, c.w - 1), y0 = r.range(0, c.h - 1);
+        int x1 = std::min(c.w, x0 + r.range(c.w / 8, c.w / 3));
+        int y1 = std::min(c.h, y0 + r.range(c.h / 10, c.h / 4));
+        int step = r.range(2, 4);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if ((x + y) % step == 0 || (x - y + c.h) % (step + 1) == 0) {
+                    uint8_t *px = &c.px[(static_cast<size_t>(y) * c.w + x) * c.channels];
+                    for (int k = 0; k < c.channels; ++k) px[k] = uint8_t(px[k] / 3);
+                }
+    }
+    for (uint8_t &v : c.px) {
+        int grain = int(r.next() % 5u) - 2;
+        v = uint8_t(std::clamp(int(v) + grain, 0, 255));
+    }
+}
+
 // Pages up to this many pixels a side; the canvas size stays far from overflowing.
 constexpr int kMaxPageSide = 30000;
 
-int generate_pages(const std::string &dir, int count, int w, int h, const std::string &format) {
+int generate_pages(const std::string &dir, int count, int w, int h, const std::string &format,
+                   bool detailed) {
     if (count <= 0 || w <= 0 || h <= 0 || w > kMaxPageSide || h > kMaxPageSide) {
         std::fprintf(stderr, "generate_samples: COUNT must be positive and WIDTH and HEIGHT "
                              "between 1 and %d\n", kMaxPageSide);
@@ -400,7 +426,10 @@ int generate_pages(const std::string &dir, int count, int w, int h, const std::s
                                               : "jpg";
         char name[64];
         std::snprintf(name, sizeof name, "page%03d.%s", p, ext);
-        if (!write_page(comic_page(w, h, 1000u + static_cast<uint32_t>(p), false, 0), dir + "/" + name)) return 1;
+        const uint32_t seed = 1000u + static_cast<uint32_t>(p);
+        Canvas page = comic_page(w, h, seed, false, 0);
+        if (detailed) add_fine_detail(page, seed);
+        if (!write_page(page, dir + "/" + name)) return 1;
     }
     return 0;
 }
@@ -409,9 +438,11 @@ int generate_pages(const std::string &dir, int count, int w, int h, const std::s
 
 int main(int argc, char **argv) {
     if (argc == 2) return generate_library(argv[1]);
-    if (argc == 7 && std::strcmp(argv[1], "--pages") == 0)
-        return generate_pages(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
+    const bool detailed = argc == 8 && std::strcmp(argv[7], "--detailed") == 0;
+    if ((argc == 7 || detailed) && std::strcmp(argv[1], "--pages") == 0)
+        return generate_pages(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6],
+                              detailed);
     std::fprintf(stderr, "usage: generate_samples LIBRARY_FOLDER\n"
-                         "       generate_samples --pages FOLDER COUNT WIDTH HEIGHT jpg|png|webp|avif|mixed\n");
+                         "       generate_samples --pages FOLDER COUNT WIDTH HEIGHT jpg|png|webp|avif|mixed [--detailed]\n");
     return 2;
 }

@@ -14,7 +14,7 @@ build_pkgs=(cmake ninja-build g++ pkg-config libpng-dev libjpeg62-turbo-dev libt
             fonts-dejavu-core fonts-noto-cjk p7zip-full libunrar-dev tar gzip bzip2 coreutils
             libsdl2-dev)
 test_pkgs=(libgtest-dev googletest clang libclang-rt-14-dev rar zip unzip xvfb xdotool busybox)
-bench_pkgs=(mupdf-tools libvips-tools libjpeg-turbo-progs webp libavif-bin valgrind hyperfine time
+bench_pkgs=(mupdf-tools libvips-tools libjpeg-turbo-progs webp libavif-bin valgrind hyperfine time unrar
             rar zip unzip)
 # The armhf cross build: the cross compiler, qemu-user (the dynamically linked one, which loads
 # TCG plug-ins) and the host tools the tests call. The armhf libraries themselves go into a
@@ -25,7 +25,7 @@ arm_pkgs=(cmake ninja-build pkg-config g++-arm-linux-gnueabihf qemu-user
 # The build for the reader (scripts/device/build.sh): Debian's soft-float cross compiler, the
 # tools that fetch and unpack Debian's source packages and build them, zip for the package,
 # qemu-user and the host tools of the end-to-end tests run on the reader's C library.
-device_pkgs=(cmake ninja-build make pkg-config g++-arm-linux-gnueabi dpkg-dev xz-utils zip
+device_pkgs=(cmake ninja-build meson make pkg-config g++-arm-linux-gnueabi dpkg-dev xz-utils zip
              qemu-user fonts-dejavu-core fonts-noto-cjk p7zip-full rar unzip tar gzip bzip2
              coreutils busybox)
 nonfree_pkgs=(libunrar-dev rar)

@@ -15,7 +15,9 @@
 namespace {
 
 constexpr size_t kHeaderSize = 20;
-constexpr int kRecordCount = 5;
+constexpr int kFixedRecordCount = 5; // always written
+constexpr int kSplitSpreadsTag = 5;
+constexpr int kRecordCount = 6;
 
 uint32_t get_u32(const unsigned char *p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -62,21 +64,23 @@ BookSettingsRecord parse_book_settings(const unsigned char *data, size_t size) {
         case 2: r.gamma = value; break;
         case 3: r.depth = value; break;
         case 4: r.reading_direction = value; break;
+        case kSplitSpreadsTag: r.split_spreads = value; break;
         }
     }
     return r;
 }
 
-std::array<unsigned char, kBookSettingsSize> encode_book_settings(const BookSettingsRecord &r) {
-    std::array<unsigned char, kBookSettingsSize> out{};
+std::vector<unsigned char> encode_book_settings(const BookSettingsRecord &r) {
+    const bool split_given = r.split_spreads == 0 || r.split_spreads == 1;
+    std::vector<unsigned char> out(kBookSettingsSize + (split_given ? 8 : 0));
     put_u32(out.data(), kBookSettingsMagic);
     put_u32(out.data() + 4, static_cast<uint32_t>(r.page));
     put_u32(out.data() + 8, static_cast<uint32_t>(r.layout_mode));
     put_u32(out.data() + 12, static_cast<uint32_t>(r.custom_zoom) & 0xFFFF);
     put_u32(out.data() + 16, r.fine_updates ? 1 : 0);
-    const int values[kRecordCount] = {r.brightness, r.contrast, r.gamma, r.depth,
-                                      r.reading_direction};
-    for (int tag = 0; tag < kRecordCount; ++tag) {
+    const int values[kRecordCount] = {r.brightness, r.contrast, r.gamma,
+                                      r.depth,      r.reading_direction, r.split_spreads};
+    for (int tag = 0; tag < (split_given ? kRecordCount : kFixedRecordCount); ++tag) {
         put_u32(out.data() + kHeaderSize + 8 * tag, static_cast<uint32_t>(tag));
         put_u32(out.data() + kHeaderSize + 4 + 8 * tag, static_cast<uint32_t>(values[tag]));
     }

@@ -25,7 +25,7 @@ void take_effect(const SettingRow &row, Settings &s, Moment moment) {
     switch (row.effect) {
     case SettingEffect::none: break;
     case SettingEffect::panel_type:
-        if (moment == Moment::start_up) SetPanelType(s.do_draw_panel ? 1 : 0);
+        if (moment == Moment::start_up) SetPanelType(s.status_bar_shown ? 1 : 0);
         break;
     case SettingEffect::orientation:
         if (moment == Moment::start_up) SetOrientation(s.open_orientation);

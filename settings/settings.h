@@ -23,7 +23,7 @@ struct Settings {
     bool do_fine_update = false;
     bool smooth_scaling = true; // pages below full size drawn from the viewer's own filter
     bool dithering = true;      // and dithered to 16 levels on grey screens
-    bool do_draw_panel = true; // the status bar is shown
+    bool status_bar_shown = true; // key "do_draw_panel"
     bool crop_margins = false;
     int margin_size = 4; // pixels: 2, 4 or 8
     bool do_reset_last_page = true;
@@ -37,6 +37,10 @@ struct Settings {
     int autorot = 0;                     // 0 off; 1 or 2: the orientation of landscape pages
     ReadingDirection reading_direction = ReadingDirection::left_to_right;
     bool touch_nav = true;
+    // A wide page on a portrait screen is shown as its two halves: the configured default for
+    // books without a saved choice, and the open book's own choice.
+    bool split_spreads_default = false;
+    bool split_spreads = false;
     int log_dir_idx = 0; // 0 none, 1 device memory, 2 memory card
 
     // The open book's, from its per-book file or the display editor.

@@ -43,7 +43,7 @@ const SettingRow kSystemRows[] = {
      .set = [](Settings &s, int v) { s.dithering = v != 0; return true; },
      .applies_at_once = true, .text_key = "@Dithering", .hint_key = "@Dithering_hint"},
     {.type = T::flag, .key = "do_draw_panel", .default_value = 1,
-     .set = [](Settings &s, int v) { s.do_draw_panel = v != 0; return true; },
+     .set = [](Settings &s, int v) { s.status_bar_shown = v != 0; return true; },
      .effect = E::panel_type,
      .text_key = "@Show_status_bar", .hint_key = "@Status_bar_hint"},
     {.type = T::flag, .key = "do_crop_margins", .default_value = 0,
@@ -52,6 +52,12 @@ const SettingRow kSystemRows[] = {
     {.type = T::choice, .key = "margin_size_idx", .default_value = 1,
      .set = [](Settings &s, int v) { s.margin_size = margin_size_for_index(v); return true; },
      .applies_at_once = true, .text_key = "@Crop_margin_size", .choices = kMarginChoices},
+    {.type = T::flag, .key = "split_spreads", .default_value = 0,
+     .set = [](Settings &s, int v) {
+         s.split_spreads_default = s.split_spreads = v != 0;
+         return true;
+     },
+     .applies_at_once = true, .text_key = "@Split_spreads"},
     {.type = T::section, .text_key = "@Conf_sys_info"},
     {.type = T::flag, .key = "unpack_in_tmp", .default_value = 0,
      .set = [](Settings &s, int v) { s.unpack_in_tmp = v != 0; return true; },

@@ -10,10 +10,3 @@ void *display_config_items();
 // The tables in a given layout (9 words when nine_words is set), for the editors and tests.
 void *system_config_items(bool nine_words);
 void *display_config_items(bool nine_words);
-void open_config_editor();
-void open_display_editor();
-// Re-reads the keys that take effect at once, creates the save folder and saves, or reports
-// an uncreatable save folder and saves nothing.
-void config_changed();
-// Reads the display indices back (each checked against its list), applies them, shows the page.
-void display_changed();

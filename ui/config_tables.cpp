@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "platform/devcaps.h"
 #include "platform/inkview.h"
 #include "settings/settings_table.h"
@@ -88,14 +88,3 @@ void *system_config_items() { return system_config_items(g_devcaps.has_new_confi
 // The firmware reads OpenConfig's table in the layout its editor reads: the 9-word one where it
 // has the new structure.
 void *display_config_items() { return display_config_items(g_devcaps.has_new_config_struct); }
-
-void open_config_editor() {
-    OpenConfigEditor(GetLangText("@Conf_title"), g_settings.global_config, system_config_items(),
-                     config_changed, nullptr);
-}
-
-void open_display_editor() {
-    OpenConfigEditor(GetLangText("@Display_params"), g_settings.display_config,
-                     display_config_items(g_devcaps.has_new_config_struct), display_changed,
-                     nullptr);
-}

@@ -3,9 +3,7 @@
 // instead of overrunning it.
 #include <cstddef>
 
-#include "app/app_state.h"
 #include "platform/devcaps.h"
-#include "platform/optional_functions.h"
 #include "platform/inkview.h"
 #include "ui/dialogs.h"
 #include "ui/text_buffer.h"
@@ -26,9 +24,6 @@ void line(TextBuffer &t, const char *key, const char *a, const char *b) {
     t.append(" ");
     t.append(GetLangText(b));
 }
-
-char g_help[kHelpTextSize];
-char g_about[kAboutTextSize];
 
 } // namespace
 
@@ -90,17 +85,4 @@ void build_about_text(char *out, size_t size) {
     t.append("Written by the lumaquire developers.\n");
     t.append("Built on libpng, libjpeg, libtiff, libzip, zlib,\n");
     t.append("the UnRAR library and lib7zip with p7zip.");
-}
-
-void show_help() {
-    bool touch_info = g_optional.get_touch_info || g_optional.get_touch_info_i;
-    build_help_text(g_help, sizeof g_help, g_devcaps, g_app.keys_step, touch_info);
-    Dialog(ICON_INFORMATION, GetLangText("@Program_name"), g_help, GetLangText("@Close"), nullptr,
-           nullptr);
-}
-
-void show_about() {
-    build_about_text(g_about, sizeof g_about);
-    Dialog(ICON_INFORMATION, GetLangText("@Program_name"), g_about, GetLangText("@Close"), nullptr,
-           nullptr);
 }

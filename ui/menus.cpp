@@ -1,14 +1,12 @@
 // The menu tree: the fixed submenus (texts taken at program start), the main menu and the
-// "more" submenu (built once at start-up from the device's facts) and the six toggle labels,
+// "more" submenu (built once at start-up from the device's facts) and the seven toggle labels,
 // whose buffers the menus point at so that refreshing a label updates every menu showing it.
 #include "ui/menus.h"
 
-#include "app/app_state.h"
 #include "platform/devcaps.h"
 #include "platform/log.h"
 #include "ui/text_buffer.h"
 #include "ui/text_pool.h"
-#include "view/page_view.h"
 
 namespace {
 
@@ -17,16 +15,17 @@ inline constexpr int kLabelSize = 256;
 struct Toggle {
     int command;
     const char *key;
-    bool (*is_on)();
+    bool MenuToggles::*state;
 };
 
 const Toggle kToggles[] = {
-    {kCmdFineUpdates, "@Fine_updates", [] { return g_settings.do_fine_update; }},
-    {kCmdStatusBar, "@Toggle_status_bar", [] { return g_settings.do_draw_panel; }},
-    {kCmdTouchNav, "@Toggle_touch_nav", [] { return g_settings.touch_nav; }},
-    {kCmdCrop, "@Crop_toggle", [] { return g_view.crop_margins; }},
-    {kCmdAutoPanels, "@Toggle_auto_panels", [] { return g_view.auto_detect_panels; }},
-    {kCmdScalePanels, "@Toggle_scale_panels", [] { return g_view.auto_scale_panels; }},
+    {kCmdFineUpdates, "@Fine_updates", &MenuToggles::fine_updates},
+    {kCmdStatusBar, "@Toggle_status_bar", &MenuToggles::status_bar},
+    {kCmdTouchNav, "@Toggle_touch_nav", &MenuToggles::touch_nav},
+    {kCmdCrop, "@Crop_toggle", &MenuToggles::crop_margins},
+    {kCmdAutoPanels, "@Toggle_auto_panels", &MenuToggles::auto_panels},
+    {kCmdScalePanels, "@Toggle_scale_panels", &MenuToggles::scale_panels},
+    {kCmdSplitSpreads, "@Split_spreads", &MenuToggles::split_spreads},
 };
 constexpr int kToggleCount = sizeof(kToggles) / sizeof(kToggles[0]);
 
@@ -39,7 +38,7 @@ char *label(int command) {
 }
 
 // Fixed lists, each with room for its end item.
-imenu g_zoom[8], g_custom_zoom[3], g_crop[4], g_margin_size[4], g_threshold[4], g_panels[4],
+imenu g_zoom[9], g_custom_zoom[3], g_crop[4], g_margin_size[4], g_threshold[4], g_panels[4],
     g_shades[4], g_rotate[5];
 BuiltMenu g_main, g_more;
 
@@ -92,7 +91,8 @@ void create_fixed_menus() {
     g_zoom[4] = command_item(kCmdFitWidth, "@Fit_width");
     g_zoom[5] = command_item(kCmdFullSize, "@Full_size");
     g_zoom[6] = submenu_item("@Custom_zoom", g_custom_zoom);
-    g_zoom[7] = end_item();
+    g_zoom[7] = item(ITEM_ACTIVE, kCmdSplitSpreads, label(kCmdSplitSpreads));
+    g_zoom[8] = end_item();
 
     g_margin_size[0] = command_item(kCmdMarginSmall, "@border_small");
     g_margin_size[1] = command_item(kCmdMarginSmall + 1, "@border_medium");
@@ -126,19 +126,17 @@ void create_fixed_menus() {
     g_rotate[4] = end_item();
 }
 
-void refresh_menu_labels() {
+void refresh_menu_labels(const MenuToggles &toggles) {
     for (int i = 0; i < kToggleCount; ++i) {
         TextBuffer text(g_labels[i], kLabelSize);
         text.append(GetLangText(kToggles[i].key));
         // The suffix names what choosing the item will do.
-        text.append(kToggles[i].is_on() ? " (-)" : " (+)");
+        text.append(toggles.*kToggles[i].state ? " (-)" : " (+)");
     }
 }
 
-void build_menus() { build_menus_with(device_menu_shape()); }
-
-void build_menus_with(const MenuShape &shape) {
-    refresh_menu_labels();
+void build_menus_with(const MenuShape &shape, const MenuToggles &toggles) {
+    refresh_menu_labels(toggles);
     const bool flat = shape.firmware_major <= 3;
 
     g_more = BuiltMenu{};

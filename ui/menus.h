@@ -1,4 +1,4 @@
-// The menu tree shaped by the device, the six toggle labels and the command handler.
+// The menu tree shaped by the device, the seven toggle labels and the command handler.
 #pragma once
 
 #include "platform/inkview.h"
@@ -14,6 +14,7 @@ enum MenuCommand {
     kCmdFitDouble = 206,
     kCmdCustomScale = 215,
     kCmdCustomLayout = 235,
+    kCmdSplitSpreads = 240,
     kCmdFineUpdates = 300,
     kCmdStatusBar = 400,
     kCmdCrop = 500,
@@ -53,14 +54,22 @@ struct MenuShape {
 };
 MenuShape device_menu_shape();
 
+// The states the seven toggle labels name.
+struct MenuToggles {
+    bool fine_updates = false;
+    bool status_bar = true;
+    bool touch_nav = true;
+    bool crop_margins = false;
+    bool auto_panels = false;
+    bool scale_panels = false;
+    bool split_spreads = false;
+};
+
 // Fixed submenus; their texts are taken at program start, before translations are registered.
 void create_fixed_menus();
 // Start-up: labels, the "more" submenu (firmware above 3), the main menu.
-void build_menus();
-void build_menus_with(const MenuShape &shape);
-void refresh_menu_labels();
+void build_menus_with(const MenuShape &shape, const MenuToggles &toggles);
+// The menus point at the labels: no rebuild is needed after a change.
+void refresh_menu_labels(const MenuToggles &toggles);
 imenu *main_menu();
 imenu *more_menu();
-void open_main_menu(imenu *list, int x, int y);
-void menu_command(int command);
-int last_menu_command();

@@ -1,27 +1,39 @@
-// The short page-information message: page, zoom and the markers of the active modes, in a
+// The short page-information text: page, zoom and the markers of the active modes, in a
 // 64-byte text cut to fit.
-#include "app/app_state.h"
 #include "platform/devcaps.h"
-#include "book/book.h"
 #include "platform/inkview.h"
 #include "ui/dialogs.h"
 #include "ui/text_buffer.h"
-#include "view/page_view.h"
+
+void build_page_info(char *out, size_t size, const PageInfoFacts &facts) {
+    TextBuffer t(out, size);
+    t.appendf("%s: %d/%d\n%s: %.0f%%\n", GetLangText("@Page"), facts.current + 1,
+              facts.page_count, GetLangText("@Zoom"), facts.scale * 100);
+    if (facts.auto_panels) t.append(facts.scale_panels ? " <[ ]>  " : " [ ]  ");
+    if (facts.crop_margins) t.append(" >||<");
+    if (g_devcaps.has_touchscreen && facts.touch_nav_off) t.append(" <-X->");
+}
 
 namespace {
-char g_info[kPageInfoSize];
+
+void append_pages(TextBuffer &t, const char *key, const std::vector<int> &pages) {
+    if (pages.empty()) return;
+    t.appendf("%s:", GetLangText(key));
+    for (size_t i = 0; i < pages.size(); ++i) t.appendf(i ? ", %d" : " %d", pages[i]);
+    t.append("\n");
 }
 
-void build_page_info(char *out, size_t size) {
+} // namespace
+
+void build_book_info(char *out, size_t size, const BookInfoFacts &facts) {
     TextBuffer t(out, size);
-    t.appendf("%s: %d/%d\n%s: %.0f%%\n", GetLangText("@Page"), g_book.current + 1, page_count(),
-              GetLangText("@Zoom"), g_view.scale * 100);
-    if (g_view.auto_detect_panels) t.append(g_view.auto_scale_panels ? " <[ ]>  " : " [ ]  ");
-    if (g_view.crop_margins) t.append(" >||<");
-    if (g_devcaps.has_touchscreen && !g_settings.touch_nav) t.append(" <-X->");
-}
-
-void show_page_info() {
-    build_page_info(g_info, sizeof g_info);
-    Message(ICON_INFORMATION, GetLangText("@Program_name"), g_info, 3000);
+    if (!facts.title.empty()) t.appendf("%s\n", facts.title.c_str());
+    if (!facts.series.empty() || !facts.number.empty()) {
+        t.append(facts.series.c_str());
+        if (!facts.number.empty())
+            t.appendf("%s#%s", facts.series.empty() ? "" : " ", facts.number.c_str());
+        t.append("\n");
+    }
+    append_pages(t, "@Front_cover", facts.front_cover_pages);
+    append_pages(t, "@Deleted_pages", facts.deleted_pages);
 }

@@ -105,7 +105,7 @@ void detect_margins() {
     PageView &v = g_view;
     log_printf("size = %d, thresh = %d", v.margin_size, v.margin_threshold);
     v.margin_left = v.margin_right = v.margin_top = v.margin_bottom = 0;
-    const ibitmap *page = v.page;
+    const ibitmap *page = v.page.get();
     if (page && v.crop_margins && page->width > 0 && page->height > 0) {
         const ContentRule rule{v.background_threshold, v.margin_threshold};
         std::vector<uint8_t> scratch(page->width);

@@ -29,7 +29,7 @@ void set_screen_area(int x, int y, int w, int h) {
     g_view.screen_area = Rect16{to_int16(x), to_int16(y), to_int16(w), to_int16(h)};
 }
 
-void align(int edges) {
+void align(Edges edges) {
     PageView &v = g_view;
     const Rect16 &a = v.screen_area;
     const VisibleEdges e = visible_edges();
@@ -74,7 +74,7 @@ bool can_scroll(int dx, int dy) {
     return horizontal && vertical;
 }
 
-bool can_step(int directions) {
+bool can_step(Direction directions) {
     if ((directions & kDirUp) && can_scroll(0, -1)) return true;
     if ((directions & kDirDown) && can_scroll(0, 1)) return true;
     // In panel mode the panel query gets the whole value: only exactly 4 or 8 find a panel.

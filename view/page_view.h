@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "image/ibitmap.h"
 #include "platform/inkview.h"
 
 // A double truncated toward zero, saturated to the int range (NaN gives 0), so that no
@@ -26,18 +27,17 @@ inline int16_t to_int16(int v) {
 // The largest size on screen a page may take on an axis.
 inline constexpr int kMaxPageRectSide = 32767;
 
+// A rectangle in 16-bit coordinates: the screen area, the page on screen, a comic panel in
+// page pixels.
 struct Rect16 {
     int16_t x = 0, y = 0, w = 0, h = 0;
 };
 
-struct PanelRect {
-    int16_t x = 0, y = 0, w = 0, h = 0;
-};
-
-// Fit codes.
-enum { kFitActual = 0, kFitWidth = 1, kFitHeight = 2, kFitPage = 3, kFitCustom = 8 };
-// Direction codes, or-combined.
-enum {
+// How a page is fitted to the screen area. The values are the fit codes the layout modes map to.
+enum FitMode : int { kFitActual = 0, kFitWidth = 1, kFitHeight = 2, kFitPage = 3, kFitCustom = 8 };
+// Step and reading directions; a set of them is or-combined, and the two axes are named sets.
+// A reading direction is kDirLeft or kDirRight (the per-book file stores these values).
+enum Direction : int {
     kDirUp = 1,
     kDirDown = 2,
     kDirLeft = 4,
@@ -45,37 +45,46 @@ enum {
     kDirVertical = 3,
     kDirHorizontal = 12
 };
-// Edge codes of align.
-enum {
+// The edges align puts the visible page against, one of each axis or-combined.
+enum Edges : int {
     kEdgeLeft = 1,
     kEdgeCentreX = 2,
     kEdgeRight = 4,
     kEdgeTop = 16,
     kEdgeCentreY = 32,
-    kEdgeBottom = 64
+    kEdgeBottom = 64,
+    kEdgeCentre = kEdgeCentreX | kEdgeCentreY
 };
+constexpr Direction operator|(Direction a, Direction b) {
+    return static_cast<Direction>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr Edges operator|(Edges a, Edges b) {
+    return static_cast<Edges>(static_cast<int>(a) | static_cast<int>(b));
+}
 
 // Zoom stops, ended by 0.0.
 extern const double kZoomLevels[];
 
 struct PageView {
     const double *zoom_levels = kZoomLevels;
-    const ibitmap *page = nullptr; // borrowed from the page cache
+    SharedPage page; // held with the page cache: never freed while the view shows it
     double scale = 1.0;
     double fit_scale = 1.0;
     double step = 1.0;
     Rect16 screen_area{0, 0, 600, 800};
     Rect16 page_rect{};
-    int fit_mode = 0;
+    FitMode fit_mode = kFitActual;
     bool panel_mode = false;
     bool auto_detect_panels = false;
     bool auto_scale_panels = false;
-    int reading_direction = kDirRight;
+    Direction reading_direction = kDirRight;
     bool crop_margins = false;
+    bool smooth_scaling = true; // pages below full size drawn from the viewer's own filter
+    bool dithering = true;      // and dithered to 16 levels on grey screens
     int margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
     int margin_size = 4;
     int margin_threshold = 2;
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     int current_panel = 0;
     uint8_t background_threshold = 220;
     std::vector<uint8_t> fill_mask; // only while detect_panels runs
@@ -94,20 +103,20 @@ VisibleEdges visible_edges();
 
 void set_screen_area(int x, int y, int w, int h);
 void compute_fit_scale();
-void set_page(const ibitmap *image);
+void set_page(SharedPage image);
 bool page_changed(const ibitmap *image, bool remember);
 // Where set_page would place image now, without placing it (the view is left as it was), so a
 // neighbour's screen picture can be made before it is shown; false when the placement waits
 // for margin or panel detection.
 bool predicted_page_rect(const ibitmap *image, Rect16 *out);
-// Lets go of the page without placing another (the cache is about to free it).
-void release_page();
+// Lets go of the page without placing another.
+void clear_page();
 // s is limited by limit_scale; a scale of zero or less is refused (nothing changes).
 void set_scale(double s);
 void scroll_by(int dx, int dy);
-void align(int edges);
+void align(Edges edges);
 bool can_scroll(int dx, int dy);
-bool can_step(int directions);
+bool can_step(Direction directions);
 bool can_zoom_in();
 void zoom_in();
 bool can_zoom_out();

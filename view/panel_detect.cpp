@@ -48,7 +48,7 @@ bool mark_background(FillGrid &grid) {
            walk_to_background(grid, w / 2, h - 1, 0, -1);
 }
 
-bool measure_areas(FillGrid &grid, std::vector<PanelRect> &panels) {
+bool measure_areas(FillGrid &grid, std::vector<Rect16> &panels) {
     const int w = grid.width, h = grid.height;
     const int min_w = w / 8, min_h = h / 8;
     for (int y = 0; y < h; ++y) {
@@ -58,7 +58,7 @@ bool measure_areas(FillGrid &grid, std::vector<PanelRect> &panels) {
             FillBox box;
             if (!flood_fill(grid, x, y, kMaskArea, FillMode::area, box)) return false;
             if (box.w > min_w && box.h > min_h) {
-                panels.push_back(PanelRect{static_cast<int16_t>(box.x), static_cast<int16_t>(box.y),
+                panels.push_back(Rect16{static_cast<int16_t>(box.x), static_cast<int16_t>(box.y),
                                            static_cast<int16_t>(box.w),
                                            static_cast<int16_t>(box.h)});
             }
@@ -70,7 +70,7 @@ bool measure_areas(FillGrid &grid, std::vector<PanelRect> &panels) {
 } // namespace
 
 bool find_page_panels(const ibitmap *page, uint8_t background_threshold, bool left_to_right,
-                      std::vector<uint8_t> &mask, std::vector<PanelRect> &panels) {
+                      std::vector<uint8_t> &mask, std::vector<Rect16> &panels) {
     panels.clear();
     if (!page || page->width == 0 || page->height == 0) return false;
     // Panel rectangles hold signed 16-bit values.
@@ -109,7 +109,7 @@ void detect_panels() {
     panels_sorted_left_to_right = left_to_right;
     v.panels.clear();
     v.current_panel = 0;
-    if (!find_page_panels(v.page, v.background_threshold, left_to_right, v.fill_mask, v.panels))
+    if (!find_page_panels(v.page.get(), v.background_threshold, left_to_right, v.fill_mask, v.panels))
         v.panels.clear();
     v.panel_mode = !v.panels.empty();
     if (v.panel_mode) show_current_panel();

@@ -7,7 +7,7 @@
 
 #include "view/panels.h"
 
-bool panel_before(const PanelRect &a, const PanelRect &b, bool left_to_right) {
+bool panel_before(const Rect16 &a, const Rect16 &b, bool left_to_right) {
     const int a_bottom = a.y + a.h;
     const int b_bottom = b.y + b.h;
     const int overlap = std::min(a_bottom, b_bottom) - std::max<int>(a.y, b.y);
@@ -18,10 +18,10 @@ bool panel_before(const PanelRect &a, const PanelRect &b, bool left_to_right) {
     return a_bottom <= b.y + b.h / 2;
 }
 
-void sort_panels(std::vector<PanelRect> &panels, bool left_to_right) {
+void sort_panels(std::vector<Rect16> &panels, bool left_to_right) {
     const size_t n = panels.size();
     for (size_t i = 1; i < n; ++i) {
-        const PanelRect p = panels[i];
+        const Rect16 p = panels[i];
         if (panel_before(p, panels[0], left_to_right)) {
             std::move_backward(panels.begin(), panels.begin() + static_cast<std::ptrdiff_t>(i),
                                panels.begin() + static_cast<std::ptrdiff_t>(i) + 1);

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool on_screen(const PanelRect &p) {
+bool on_screen(const Rect16 &p) {
     const PageView &v = g_view;
     const double s = v.scale;
     const Rect16 &a = v.screen_area;
@@ -17,7 +17,7 @@ bool on_screen(const PanelRect &p) {
            static_cast<int>(p.y * s) + r.y >= a.y && static_cast<int>((p.y + p.h) * s) + r.y <= a.y + a.h;
 }
 
-int find_in_row_order(int direction) {
+int find_in_row_order(Direction direction) {
     const PageView &v = g_view;
     int step = direction == kDirRight ? 1 : -1;
     if (!panels_sorted_left_to_right) step = -step;
@@ -28,18 +28,18 @@ int find_in_row_order(int direction) {
     return -1;
 }
 
-int find_above_or_below(int direction) {
+int find_above_or_below(Direction direction) {
     const PageView &v = g_view;
     const int n = static_cast<int>(v.panels.size());
     if (v.current_panel < 0 || v.current_panel >= n || !v.page) return -1;
-    const PanelRect &c = v.panels[static_cast<size_t>(v.current_panel)];
+    const Rect16 &c = v.panels[static_cast<size_t>(v.current_panel)];
     const int cx = c.x + c.w / 2;
     const int cy = c.y + c.h / 2;
     int64_t bound = int64_t{v.page->width} * int64_t{v.page->height};
     int best = -1;
     for (int i = 0; i < n; ++i) {
         if (i == v.current_panel) continue;
-        const PanelRect &o = v.panels[static_cast<size_t>(i)];
+        const Rect16 &o = v.panels[static_cast<size_t>(i)];
         const int oy = o.y + o.h / 2;
         const bool candidate = direction == kDirUp ? oy < c.y : oy > c.y + c.h;
         if (!candidate) continue;
@@ -56,7 +56,7 @@ int find_above_or_below(int direction) {
 
 } // namespace
 
-int find_panel(int direction) {
+int find_panel(Direction direction) {
     if (g_view.panels.empty()) return -1;
     switch (direction) {
     case kDirLeft:
@@ -70,7 +70,7 @@ int find_panel(int direction) {
     }
 }
 
-void go_to_panel(int direction) {
+void go_to_panel(Direction direction) {
     const int i = find_panel(direction);
     if (i == -1) return;
     g_view.current_panel = i;
@@ -80,7 +80,7 @@ void go_to_panel(int direction) {
 void show_current_panel() {
     PageView &v = g_view;
     if (v.current_panel < 0 || v.current_panel >= static_cast<int>(v.panels.size())) return;
-    const PanelRect &p = v.panels[static_cast<size_t>(v.current_panel)];
+    const Rect16 &p = v.panels[static_cast<size_t>(v.current_panel)];
     if (v.auto_scale_panels && p.w > 0 && p.h > 0) {
         const double s = std::min(static_cast<double>(v.screen_area.w - 8) / p.w,
                                   static_cast<double>(v.screen_area.h - 8) / p.h);
@@ -98,7 +98,7 @@ void center_on_panel() {
     if (v.panels.empty() || v.current_panel < 0 ||
         v.current_panel >= static_cast<int>(v.panels.size()))
         return;
-    const PanelRect &p = v.panels[static_cast<size_t>(v.current_panel)];
+    const Rect16 &p = v.panels[static_cast<size_t>(v.current_panel)];
     const double s = v.scale;
     const int x0 = v.screen_area.x, y0 = v.screen_area.y;
     const int w = v.screen_area.w, h = v.screen_area.h;

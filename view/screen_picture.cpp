@@ -36,7 +36,7 @@ uint64_t fingerprint(const ibitmap &page) {
 }
 
 struct Entry {
-    const ibitmap *page = nullptr;
+    std::weak_ptr<const ibitmap> page; // the picture is of no use once its page is gone
     uint64_t print = 0;
     int full_w = 0, full_h = 0, part_x = 0, part_y = 0;
     bool dithered = false;
@@ -46,9 +46,17 @@ struct Entry {
 std::vector<Entry> g_entries;
 long g_made = 0;
 
+// The pictures of pages no longer held go; a new placement of page replaces its old picture.
+void forget_pictures_of(const ibitmap *page) {
+    std::erase_if(g_entries, [page](const Entry &e) {
+        const SharedPage held = e.page.lock();
+        return !held || held.get() == page;
+    });
+}
+
 } // namespace
 
-ScreenPicture screen_picture(const ibitmap *page, const Rect16 &r, const ScreenClip &clip,
+ScreenPicture screen_picture(const SharedPage &page, const Rect16 &r, const ScreenClip &clip,
                              const ScreenPictureRule &rule) {
     if (!rule.smooth || !page || (page->depth != 8 && page->depth != 24)) return {};
     // Below full size on at least one axis, and not above it on either.
@@ -64,13 +72,12 @@ ScreenPicture screen_picture(const ibitmap *page, const Rect16 &r, const ScreenC
     const uint64_t print = fingerprint(*page);
 
     for (Entry &e : g_entries)
-        if (e.page == page && e.print == print && e.full_w == r.w && e.full_h == r.h &&
+        if (e.page.lock() == page && e.print == print && e.full_w == r.w && e.full_h == r.h &&
             e.part_x == part_x && e.part_y == part_y && e.picture->width == x1 - x0 &&
             e.picture->height == y1 - y0 && e.dithered == dithered)
             return {e.picture.get(), x0, y0};
 
-    // A new placement of this page replaces its old picture.
-    forget_screen_picture(page);
+    forget_pictures_of(page.get());
     std::unique_ptr<ibitmap, FreePicture> picture(new_ibitmap(x1 - x0, y1 - y0, page->depth));
     if (!picture ||
         downscale_part_into(*page, r.w, r.h, part_x, part_y, *picture, kFilter) != DownscaleStatus::ok)
@@ -83,15 +90,15 @@ ScreenPicture screen_picture(const ibitmap *page, const Rect16 &r, const ScreenC
     return {g_entries.back().picture.get(), x0, y0};
 }
 
-void forget_screen_picture(const ibitmap *page) {
-    std::erase_if(g_entries, [page](const Entry &e) { return e.page == page; });
-}
-
 void forget_screen_pictures() { g_entries.clear(); }
 
-int screen_pictures_kept() { return static_cast<int>(g_entries.size()); }
+int screen_pictures_kept() {
+    forget_pictures_of(nullptr);
+    return static_cast<int>(g_entries.size());
+}
 
 size_t screen_picture_bytes() {
+    forget_pictures_of(nullptr);
     size_t n = 0;
     for (const Entry &e : g_entries)
         n += size_t(kBitmapHeaderBytes) + size_t(e.picture->scanline) * size_t(e.picture->height);

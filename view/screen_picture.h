@@ -1,9 +1,9 @@
 // The screen picture of a page shown below its full size: made by the viewer's own filter
 // (and dithered to the panel's 16 levels on a grey screen) and drawn 1:1 in place of the
 // platform's stretch of the whole page, whose sampling breaks screentones into moire. Made
-// once per page and placement and kept until the page cache lets go of the page, so a repaint
+// once per page and placement and kept until the last holder lets go of the page, so a repaint
 // costs no scaling, nor does a turn to a neighbour whose picture was made when it was
-// prefetched. Only the part of the page the screen shows is made: one screen at most per
+// prefetched. A picture goes with its page: it is held only while the page lives. Only the part of the page the screen shows is made: one screen at most per
 // page. Geometry (fit, steps, margins, panels, frame, page map) stays the page's.
 #pragma once
 
@@ -32,11 +32,9 @@ struct ScreenPictureRule {
     bool grey_screen = true;  // the screen shows grey (dithering applies)
 };
 
-ScreenPicture screen_picture(const ibitmap *page, const Rect16 &page_rect, const ScreenClip &clip,
-                             const ScreenPictureRule &rule);
+ScreenPicture screen_picture(const SharedPage &page, const Rect16 &page_rect,
+                             const ScreenClip &clip, const ScreenPictureRule &rule);
 
-// The page cache calls this before it frees a page: its picture goes with it.
-void forget_screen_picture(const ibitmap *page);
 // Every picture goes (a setting that changes them; the end of the book).
 void forget_screen_pictures();
 // How many pictures are kept, and their bytes (tests and the memory budget).

@@ -1,29 +1,12 @@
-// Stepping over a page in fractions of the screen area, the rule by which a step becomes a
-// page turn, the Next/Prev actions that read a page like text (along the row, then down to
-// the start of the next row, then on to the next page), page turning and the reading direction.
+// Moving the page by one step (a fraction of the screen area, or to the neighbouring panel in
+// panel mode) and the reading direction. Whether a step moves the page or turns it is decided
+// by the caller, which asks can_step first.
 #include "view/stepping.h"
 
-#include "app/app_state.h"
-#include "book/book.h"
-#include "book/folder_chooser.h"
 #include "view/page_view.h"
 #include "view/panels.h"
-#include "view/render.h"
 
-namespace {
-
-// The step divisor is a power of two doubled by Back; this keeps it inside its int.
-constexpr int kMaxStepDivisor = 1 << 30;
-
-double clamp_unit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
-} // namespace
-
-void halve_next_step() {
-    if (g_app.step_divisor < kMaxStepDivisor) g_app.step_divisor *= 2;
-}
-
-void move(int d) {
+void move(Direction d) {
     PageView &v = g_view;
     if (!can_step(d)) return;
     if (v.panel_mode) {
@@ -40,95 +23,13 @@ void move(int d) {
     scroll_by(dx, dy);
 }
 
-void step_page(int d) {
-    PageView &v = g_view;
-    const int axis = (d == kDirUp || d == kDirDown) ? kDirVertical
-                     : v.panel_mode                 ? d
-                                                    : kDirHorizontal;
-    // The divisor applies to this one step only, whatever the step turns out to do.
-    const int divisor = g_app.step_divisor;
-    if (divisor != 1) v.step = clamp_unit(v.step / divisor);
-
-    if (can_step(axis)) {
-        if (can_step(d)) {
-            move(d);
-            redraw();
-        }
-    } else {
-        const bool backwards_panels = v.panel_mode && v.reading_direction == kDirLeft;
-        switch (d) {
-        case kDirUp:
-            previous_page();
-            break;
-        case kDirDown:
-            next_page();
-            break;
-        case kDirLeft:
-            backwards_panels ? next_page() : previous_page();
-            break;
-        case kDirRight:
-            backwards_panels ? previous_page() : next_page();
-            break;
-        default:
-            break;
-        }
-    }
-
-    if (divisor != 1) {
-        v.step = clamp_unit(v.step * divisor);
-        g_app.step_divisor = 1;
-    }
-}
-
-void forward_action() {
-    const PageView &v = g_view;
-    if (!g_app.keys_step) {
-        next_page();
-    } else if (v.panel_mode || can_step(v.reading_direction)) {
-        step_page(v.reading_direction);
-    } else if (can_step(kDirDown)) {
-        if (can_step(kDirHorizontal))
-            align(v.reading_direction == kDirRight ? kEdgeLeft : kEdgeRight);
-        step_page(kDirDown);
-    } else {
-        next_page();
-    }
-}
-
-void backward_action() {
-    const PageView &v = g_view;
-    const int back = v.reading_direction == kDirRight ? kDirLeft : kDirRight;
-    if (!g_app.keys_step) {
-        previous_page();
-    } else if (v.panel_mode || can_step(back)) {
-        step_page(back);
-    } else if (can_step(kDirUp)) {
-        if (can_step(kDirHorizontal)) align(back == kDirLeft ? kEdgeRight : kEdgeLeft);
-        step_page(kDirUp);
-    } else {
-        previous_page();
-    }
-}
-
-void next_page() {
-    if (g_book.current < page_count() - 1) {
-        show_page(turn_next());
-        return;
-    }
-    if (g_app.infile_is_archive && g_settings.do_start_next_archive) offer_next_archive();
-}
-
-void previous_page() {
-    if (g_book.current > 0) show_page(turn_previous());
-}
-
 bool set_reading_direction(int code) {
     PageView &v = g_view;
     // Only the two reading directions are meaningful; anything else (a damaged settings
     // file) leaves the direction as it is.
     if (code != kDirRight && code != kDirLeft) return false;
     if (v.reading_direction == code) return false;
-    v.reading_direction = code;
+    v.reading_direction = static_cast<Direction>(code);
     if (v.panel_mode) detect_panels();
     return true;
 }

@@ -1,14 +1,9 @@
-// Stepping over a page in fractions of the screen, turning pages at its end, and the reading
-// direction.
+// Moving the page by one step in a direction (a fraction of the screen area, or to the next
+// panel in panel mode), and the reading direction. Changes the view record only.
 #pragma once
 
-void step_page(int direction);
-void move(int direction);
-void forward_action();
-void backward_action();
-void next_page();
-void previous_page();
+#include "view/page_view.h"
+
+void move(Direction direction);
 // True when the direction changed; the caller then redraws.
 bool set_reading_direction(int code);
-// Doubles the step divisor (a short press of Back), never beyond 2^30.
-void halve_next_step();

@@ -1,6 +1,6 @@
 // Putting a page into the view: whether it is a new page (four grey samples and the object),
 // and the placement rule: fit scale, then the top of the page at the edge where reading begins.
-// The view only borrows the page; release_page lets go of it before the book frees it.
+// The view holds its page with the cache, so a page the cache drops stays valid while shown.
 #include "view/page_view.h"
 
 #include "image/ibitmap.h"
@@ -24,7 +24,7 @@ bool page_changed(const ibitmap *image, bool remember) {
     if (!image) return v.page != nullptr;
     uint8_t samples[4];
     page_samples(image, samples);
-    bool same = image == v.page;
+    bool same = image == v.page.get();
     for (int i = 0; same && i < 4; ++i)
         same = samples[i] == v.page_signature[i];
     if (same) return false;
@@ -34,7 +34,7 @@ bool page_changed(const ibitmap *image, bool remember) {
     return true;
 }
 
-void release_page() { g_view.page = nullptr; }
+void clear_page() { g_view.page.reset(); }
 
 namespace {
 
@@ -55,25 +55,25 @@ void place_page(PageView &v) {
         align(kEdgeTop);
 }
 
-void reset_for_page(PageView &v, const ibitmap *image) {
+void reset_for_page(PageView &v, SharedPage image) {
     // Key zoom of the previous page is forgotten; custom zoom keeps its factor.
     if (v.fit_mode != kFitCustom) {
         v.scale = 1.0;
         v.fit_scale = 1.0;
     }
     v.page_rect = v.screen_area;
-    v.page = image;
+    v.page = std::move(image);
 }
 
 } // namespace
 
-void set_page(const ibitmap *image) {
+void set_page(SharedPage image) {
     PageView &v = g_view;
-    if (image && page_changed(image, true)) {
+    if (image && page_changed(image.get(), true)) {
         v.panels.clear();
         v.panel_mode = v.auto_detect_panels;
     }
-    reset_for_page(v, image);
+    reset_for_page(v, std::move(image));
     detect_margins();
     place_page(v);
     if (v.panel_mode && v.page) detect_panels();
@@ -87,7 +87,8 @@ bool predicted_page_rect(const ibitmap *image, Rect16 *out) {
     const PageView saved = v;
     v.panels.clear();
     v.panel_mode = false;
-    reset_for_page(v, image);
+    // Held only while it is placed here: the caller keeps the page.
+    reset_for_page(v, SharedPage(SharedPage(), image));
     v.margin_left = v.margin_right = v.margin_top = v.margin_bottom = 0;
     place_page(v);
     *out = v.page_rect;

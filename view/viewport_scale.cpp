@@ -6,7 +6,7 @@
 #include "view/panels.h"
 
 double limit_scale(double s) {
-    const ibitmap *page = g_view.page;
+    const ibitmap *page = g_view.page.get();
     if (!page) return s;
     const int side = page->width > page->height ? page->width : page->height;
     if (side <= 0) return s;
@@ -74,7 +74,7 @@ void set_scale(double s) {
     VisibleEdges e = visible_edges();
     const bool fits_x = e.vis_w <= a.w, fits_y = e.vis_h <= a.h;
     if (fits_x && fits_y) {
-        align(kEdgeCentreX | kEdgeCentreY);
+        align(kEdgeCentre);
         return;
     }
     scroll_by(0, 0);

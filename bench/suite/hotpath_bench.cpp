@@ -85,18 +85,18 @@ int main(int argc, char **argv) {
     const double mpix = page->width * static_cast<double>(page->height) / 1e6;
 
     std::vector<uint8_t> mask;
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     double t = median_seconds(runs, [&] { find_page_panels(page, 220, true, mask, panels); });
     report("panels", mpix / t, "Mpixel/s");
     std::printf("panels_found %zu\n", panels.size());
 
-    g_view.page = page;
+    g_view.page = SharedPage(SharedPage(), page); // the page stays this program's
     g_view.crop_margins = true;
     t = median_seconds(runs, [] { detect_margins(); });
     report("margins_content", mpix / t, "Mpixel/s");
     ibitmap *blank = new_ibitmap(page->width, page->height, 8);
     std::memset(blank->data, 255, static_cast<size_t>(blank->scanline) * blank->height);
-    g_view.page = blank;
+    g_view.page = SharedPage(SharedPage(), blank);
     t = median_seconds(runs, [] { detect_margins(); });
     report("margins_blank", mpix / t, "Mpixel/s");
     g_view.page = nullptr;

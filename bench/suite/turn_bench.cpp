@@ -20,7 +20,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/app_state.h"
+#include "controller/app_state.h"
+#include "controller/show_page.h"
 #include "app/event_handler.h"
 #include "book/book.h"
 #include "platform/inkview.h"
@@ -137,7 +138,7 @@ int main(int argc, char **argv) {
         g_platform_ms = 0.0;
         g_in_turn = true;
         const Clock::time_point t0 = Clock::now();
-        const ibitmap *page = turn_next();
+        SharedPage page = turn_next().page;
         set_page(page);
         redraw();
         const double total = ms_since(t0);
@@ -149,15 +150,15 @@ int main(int argc, char **argv) {
     }
     for (int i = 0; i < turns; ++i) {
         const Clock::time_point t0 = Clock::now();
-        BitmapPtr page = load_page(i);
+        const PageLoad load = load_page(i);
         load_ms.push_back(ms_since(t0));
-        if (!page) return 1;
+        if (!load.page) return 1;
     }
     std::printf("%.3f %.3f\n", median(turn_ms), median(load_ms));
     std::printf("%.3f %.3f\n", median(viewer_ms), median(platform_ms));
     for (const OperationTime &o : g_operations)
         std::fprintf(stderr, "turn_bench: %s %.3f ms a turn (mean)\n", o.name, o.ms / turns);
-    release_page();
+    clear_page();
     book_destroy();
     return 0;
 }

@@ -54,7 +54,7 @@ int main(int argc, char **argv) {
     ibitmap *page = comic_page(w, h);
     if (!page) return 1;
     std::vector<uint8_t> mask;
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     find_page_panels(page, 220, true, mask, panels); // warm up
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i) find_page_panels(page, 220, true, mask, panels);
@@ -62,7 +62,7 @@ int main(int argc, char **argv) {
     std::printf("detect panels: %zu panels, %.1f ms, %.0f Mpixel/s\n", panels.size(), t * 1e3,
                 w * static_cast<double>(h) / t / 1e6);
 
-    g_view.page = page;
+    g_view.page = SharedPage(SharedPage(), page); // the page stays this program's
     g_view.crop_margins = true;
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i) detect_margins();

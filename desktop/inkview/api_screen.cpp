@@ -35,7 +35,8 @@ void DrawPanel(const ibitmap *icon, const char *text, const char *title, int per
     transcript_printf("DrawPanel %s %s %s %d", icon_text(icon).c_str(), quoted(text).c_str(),
                       quoted(title).c_str(), percent);
     Device &d = device();
-    if (d.panel_type == 1) draw_status_bar(d.canvas, env().panel_height, icon, text, title, percent);
+    // Any non-zero type shows the bar, as on the reader (whose own "enabled" value is 2).
+    if (d.panel_type != 0) draw_status_bar(d.canvas, env().panel_height, icon, text, title, percent);
 }
 
 void ClearScreen(void) {

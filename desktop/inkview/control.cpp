@@ -86,6 +86,7 @@ void reset_device() {
     transcript_clear();
     reset_windows();
     set_auto_answers(false);
+    reset_pace();
     reset_touch_records();
     reset_texts();
     reset_config_state();

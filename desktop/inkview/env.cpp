@@ -91,6 +91,7 @@ const DesktopEnv &env() {
         e->has_script = true;
     }
     if (const char *v = get("LMQ_TRANSCRIPT")) e->transcript = v;
+    if (const char *v = get("LMQ_TRANSCRIPT_TIMES")) e->transcript_times = std::string(v) == "1";
     if (const char *v = get("LMQ_SCREEN"))
         if (!parse_screen_size(v, &e->width, &e->height, &e->depth)) warn("LMQ_SCREEN", v);
     // The readers with 16-level panels draw into an 8-bit canvas like the others.

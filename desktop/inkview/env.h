@@ -14,6 +14,7 @@ struct DesktopEnv {
     std::string script;      // LMQ_SCRIPT: file, or "-" for standard input
     bool has_script = false;
     std::string transcript;  // LMQ_TRANSCRIPT, empty: none
+    bool transcript_times = false; // LMQ_TRANSCRIPT_TIMES=1: file lines start with a time stamp
     int width = 758;         // orientation 0
     int height = 1024;
     int depth = 8;           // of the canvas: 8 grey or 24 colour

@@ -1,6 +1,8 @@
 // Carrying out script commands.
 #include "desktop/inkview/runner.h"
 
+#include <time.h>
+
 #include "desktop/desktop_control.h"
 #include "desktop/inkview/auto_answers.h"
 #include "desktop/inkview/events.h"
@@ -14,6 +16,24 @@ namespace {
 
 int along(long long a, long long b, int step, int steps) {
     return static_cast<int>(a + (b - a) * step / steps);
+}
+
+// "pace MS" keeps time as a person pressing keys at a steady rate would: each pace line is due
+// MS after the previous one was due (the first MS after it is reached) and waits until then.
+// When the viewer was still busy past that moment the line goes on at once, and its time stamp
+// in the transcript is still the moment it was due: a key pressed then would have waited in
+// the queue, and that wait is part of what a reader feels.
+double g_pace_due = -1;
+
+void pace(long long ms) {
+    const double now = transcript_clock_ms();
+    g_pace_due = (g_pace_due < 0 ? now : g_pace_due) + double(ms);
+    for (double left = g_pace_due - now; left > 0; left = g_pace_due - transcript_clock_ms()) {
+        const long long ns = static_cast<long long>(left * 1e6) + 1;
+        timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        nanosleep(&t, nullptr);
+    }
+    transcript_line_at("pace " + std::to_string(ms), g_pace_due);
 }
 
 bool input_allowed(std::string *why) {
@@ -98,6 +118,7 @@ RunResult run_line(const ScriptCommand &c, std::string *why) {
     case ScriptOp::config: return ok(answer_config(c.word, c.text, why));
     case ScriptOp::config_close: return ok(answer_config_close(why));
     case ScriptOp::autoanswer: set_auto_answers(true); return RunResult::done;
+    case ScriptOp::pace: pace(n[0]); return RunResult::done;
     case ScriptOp::quit: return RunResult::quit;
     case ScriptOp::shot: break;
     }
@@ -105,6 +126,8 @@ RunResult run_line(const ScriptCommand &c, std::string *why) {
 }
 
 } // namespace
+
+void reset_pace() { g_pace_due = -1; }
 
 RunResult run_command(const ScriptCommand &c, std::string *why) {
     if (!auto_answers_on()) return run_line(c, why);

@@ -14,6 +14,8 @@ namespace lmqdesk {
 enum class RunResult { done, failed, quit };
 
 RunResult run_command(const ScriptCommand &c, std::string *why);
+// Forgets the schedule of "pace" lines: the next one starts a new one.
+void reset_pace();
 
 // Steps of the pointer lines.
 inline constexpr int kDragMoves = 4;

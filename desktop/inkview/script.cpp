@@ -144,6 +144,9 @@ bool parse_script_line(const std::string &raw, ScriptCommand *out, std::string *
     } else if (cmd == "autoanswer") {
         c.op = ScriptOp::autoanswer;
         if (w.size() != 1) return fail(why, "autoanswer takes nothing");
+    } else if (cmd == "pace") {
+        c.op = ScriptOp::pace;
+        if (!numbers(1, 0, 3600000)) return false;
     } else if (cmd == "quit") {
         c.op = ScriptOp::quit;
         if (w.size() != 1) return fail(why, "quit takes nothing");

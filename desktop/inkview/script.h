@@ -27,6 +27,7 @@ enum class ScriptOp {
     config_close,
     shot,
     autoanswer,
+    pace,
     quit
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 
 #include "desktop/inkview/env.h"
 
@@ -30,9 +31,30 @@ FILE *file() {
 
 } // namespace
 
-void transcript_line(const std::string &line) {
+double transcript_clock_ms() {
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    static const double origin = now();
+    return now() - origin;
+}
+
+std::string transcript_stamp(double ms) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "+%.3f ", ms);
+    return buf;
+}
+
+void transcript_line(const std::string &line) { transcript_line_at(line, -1); }
+
+void transcript_line_at(const std::string &line, double ms) {
     g_lines.push_back(line);
     if (FILE *f = file()) {
+        // Only the file carries time stamps: the lines in memory stay comparable in tests.
+        if (env().transcript_times)
+            std::fputs(transcript_stamp(ms < 0 ? transcript_clock_ms() : ms).c_str(), f);
         std::fwrite(line.data(), 1, line.size(), f);
         std::fputc('\n', f);
         std::fflush(f);

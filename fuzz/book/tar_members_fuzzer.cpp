@@ -1,41 +1,16 @@
 // The member reader of compressed TAR books over any bytes: the input is a tar stream, gzipped
-// here (the reader decompresses before it parses), written to a private folder under TMPDIR,
-// and read member by member with the data of every regular one.
+// here (the reader decompresses before it parses), written to the folder of this process under
+// TMPDIR (fuzz/temp_folder.h), and read member by member with the data of every regular one.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
 #include "book/tar_members.h"
+#include "fuzz/temp_folder.h"
 
 namespace {
-
-std::string &archive_path() {
-    static std::string path;
-    return path;
-}
-
-void remove_archive() {
-    const std::string &path = archive_path();
-    if (path.empty()) return;
-    unlink(path.c_str());
-    rmdir(path.substr(0, path.rfind('/')).c_str());
-}
-
-const std::string &archive() {
-    std::string &path = archive_path();
-    if (path.empty()) {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lmq-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        path = pattern + "/book.tgz";
-        std::atexit(remove_archive);
-    }
-    return path;
-}
 
 std::string gzipped(const uint8_t *data, size_t size) {
     z_stream z{};
@@ -51,17 +26,9 @@ std::string gzipped(const uint8_t *data, size_t size) {
     return out;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size > (1u << 20)) return 0;
-    const std::string packed = gzipped(data, size);
-    FILE *f = std::fopen(archive().c_str(), "wb");
-    if (!f) std::abort();
-    if (std::fwrite(packed.data(), 1, packed.size(), f) != packed.size()) std::abort();
-    std::fclose(f);
-
-    TarMemberReader reader(archive(), TarCompression::gzip);
+// Reads every member header and the data of every regular member.
+void read_every_member(const std::string &path) {
+    TarMemberReader reader(path, TarCompression::gzip);
     TarMember member;
     std::vector<unsigned char> buffer(4096);
     while (reader.next(member) == TarMemberReader::Next::member) {
@@ -72,5 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             left -= part;
         }
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    const std::string packed = gzipped(data, size);
+    read_every_member(fuzztemp::write_input("book.tgz", packed.data(), packed.size()));
+    fuzztemp::remove_process_folder();
     return 0;
 }

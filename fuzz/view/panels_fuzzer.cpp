@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t i = 0; i < bytes; ++i) page->data[i] = size ? data[i % size] : 0;
 
     std::vector<uint8_t> mask;
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     for (bool ltr : {true, false}) {
         if (!find_page_panels(page, shade, ltr, mask, panels)) abort();
-        for (const PanelRect &p : panels) {
+        for (const Rect16 &p : panels) {
             if (p.x < 0 || p.y < 0 || p.w <= w / 8 || p.h <= h / 8 || p.x + p.w > w ||
                 p.y + p.h > h)
                 abort();
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!mask.empty()) abort();
     }
 
-    g_view.page = page;
+    g_view.page = SharedPage(SharedPage(), page); // the page stays this target's
     g_view.crop_margins = true;
     g_view.margin_size = margin_size;
     g_view.margin_threshold = threshold;

@@ -81,7 +81,7 @@ if [ -z "$(apt-cache showsrc --only-source "${third_party[0]%% *}" 2>/dev/null)"
 fi
 
 for row in "${third_party[@]}"; do
-  read -r package builder <<<"$row"
+  read -r package builder optional <<<"$row"
   # The newest version the sources offer first; an older one when a mirror lacks its files.
   versions=$(apt-cache showsrc --only-source "$package" 2>/dev/null | sed -n 's/^Version: //p' |
              sort -rVu)
@@ -109,6 +109,11 @@ for row in "${third_party[@]}"; do
   done
   if [ -z "$cache" ]; then
     echo "device build: no version of Debian's source package '$package' could be fetched" >&2
+    if [ "${optional-}" = optional ]; then
+      echo "device build: building without $package" >&2
+      echo "$package: left out, its source could not be fetched" >> "$prefix/versions.txt"
+      continue
+    fi
     exit 1
   fi
   if [ ! -f "$cache/done" ]; then
@@ -139,8 +144,6 @@ write_pc() { # NAME CFLAGS LIBS
 # library was built with, as the kit's C library headers are.
 write_pc libpng "-I$sysroot/usr/include/libpng12 -DPNG_SKIP_SETJMP_CHECK" "-L$sysroot/usr/lib -lpng12"
 write_pc libtiff-4 "-I$sysroot/usr/include" "-L$sysroot/usr/lib -ltiff"
-# For the desktop platform of the tests run on the kit (scripts/device/test-on-kit.sh).
-write_pc freetype2 "-I$sysroot/usr/include/freetype2" "-L$sysroot/usr/lib -lfreetype"
 
 # ---------------------------------------------------------------- the viewer
 viewer=$out/viewer

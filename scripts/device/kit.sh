@@ -48,7 +48,7 @@ kit_check() {
 # kit_view KIT FIRMWARE OUT: a view of the firmware's sysroot at OUT made of symbolic links to
 # the kit's files. Copies of the kit may hold a symbolic link as a small file naming its target
 # (as a checkout without links does); those become links again, so that the linker and the
-# loader find libraries under their real names. Nothing of the kit is copied.
+# loader find libraries under their real names. Only its few linker scripts are copied (below).
 kit_view() {
   local kit=$1 fw=$2 out=$3 src f target
   src=$(cd "$kit/${kit_folder[$fw]}/$kit_sysroot_in" && pwd)

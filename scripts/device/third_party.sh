@@ -1,17 +1,20 @@
 # The libraries the reader lacks, built for the device ABI from Debian's source packages.
 # Sourced by scripts/device/build.sh. One row a library: the Debian source package and the
-# function that builds it. A builder runs in the unpacked source folder and installs into the
-# folder given as its argument (include/, lib/ with static libraries and package files,
-# plugins/ for what the package ships beside the viewer). googletest serves only the tests run
-# under qemu. A builder may use $cc, $cxx, $jobs, $repo, $toolchain, $sysroot and $prefix
-# (what the rows above it installed).
+# function that builds it; "optional" where the viewer can do without it (a source package that
+# cannot be fetched is then left out, and the build says so). A builder runs in the unpacked
+# source folder and installs into the folder given as its argument (include/, lib/ with static
+# libraries and package files, plugins/ for what the package ships beside the viewer). A builder
+# may use $cc, $cxx, $jobs, $repo, $toolchain, $sysroot and $prefix (what the rows above it
+# installed).
 third_party=(
   "libdeflate   build_libdeflate"
   "libzip       build_libzip"
   "unrar-nonfree build_unrar"
   "p7zip        build_7z_plugin"
   "expat        build_expat"
-  "googletest   build_googletest"
+  "libwebp      build_libwebp"
+  "dav1d        build_dav1d"
+  "libavif      build_libavif optional"
 )
 
 device_ar=arm-linux-gnueabi-ar
@@ -78,12 +81,61 @@ build_expat() {
     "$1/include" "-L$1/lib -lexpat" > "$1/lib/pkgconfig/expat.pc"
 }
 
-# The test framework, for the tests run under qemu on the reader's C library (not packaged).
-build_googletest() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+device_cmake() { # SOURCE BUILD INSTALL OPTION...: a CMake project for the device, static
+  local src=$1 build=$2 install=$3
+  shift 3
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/device-toolchain.cmake" \
     -DLMQ_DEVICE_TOOLCHAIN="$toolchain" -DLMQ_DEVICE_SYSROOT="$sysroot" \
-    -DLMQ_DEVICE_PREFIX="$prefix" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
-    -DCMAKE_INSTALL_PREFIX="$1"
-  ninja -C build -j "$jobs" install
+    -DLMQ_DEVICE_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_INSTALL_PREFIX="$install" -DCMAKE_INSTALL_LIBDIR=lib "$@"
+  ninja -C "$build" -j "$jobs" install
 }
+
+write_pc() { # FILE NAME CFLAGS LIBS [REQUIRES]
+  mkdir -p "$(dirname "$1")"
+  printf 'Name: %s\nDescription: %s\nVersion: device\nRequires: %s\nCflags: %s\nLibs: %s\n' \
+    "$2" "$2" "${5-}" "$3" "$4" > "$1"
+}
+
+# The decoder and the animation demultiplexer only.
+build_libwebp() {
+  device_cmake . build "$1" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+    -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+    -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+    -DWEBP_BUILD_EXTRAS=OFF
+  rm -f "$1"/lib/pkgconfig/*.pc
+  write_pc "$1/lib/pkgconfig/libwebp.pc" libwebp "-I$1/include" "-L$1/lib -lwebp -lm -lpthread"
+  write_pc "$1/lib/pkgconfig/libwebpdemux.pc" libwebpdemux "-I$1/include" "-L$1/lib -lwebpdemux" \
+    libwebp
+}
+
+# The AV1 decoder behind libavif; a Meson project, given the device compiler by a cross file.
+build_dav1d() {
+  cat > cross.txt <<CROSS
+[binaries]
+c = '$cc'
+ar = 'arm-linux-gnueabi-ar'
+strip = 'arm-linux-gnueabi-strip'
+
+[host_machine]
+system = 'linux'
+cpu_family = 'arm'
+cpu = 'armv7'
+endian = 'little'
+CROSS
+  meson setup build --cross-file cross.txt --buildtype release --prefix "$1" --libdir lib \
+    -Ddefault_library=static -Denable_tools=false -Denable_tests=false -Db_pie=false \
+    -Dc_args=-fPIC
+  ninja -C build -j "$jobs" install
+  rm -f "$1"/lib/pkgconfig/*.pc
+  write_pc "$1/lib/pkgconfig/dav1d.pc" dav1d "-I$1/include" "-L$1/lib -ldav1d -lpthread -ldl -lm"
+}
+
+build_libavif() {
+  device_cmake . build "$1" -DAVIF_CODEC_DAV1D=ON -DAVIF_BUILD_APPS=OFF -DAVIF_BUILD_TESTS=OFF \
+    -DAVIF_LOCAL_LIBYUV=OFF -DAVIF_CODEC_AOM=OFF
+  rm -f "$1"/lib/pkgconfig/*.pc
+  write_pc "$1/lib/pkgconfig/libavif.pc" libavif "-I$1/include" "-L$1/lib -lavif" dav1d
+}
+

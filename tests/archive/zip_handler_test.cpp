@@ -216,8 +216,8 @@ void put_u32(std::string &b, size_t at, uint32_t v) {
 }
 
 // What libzip's own stream read of the entry gives: the bytes up to the entry's size or the
-// end of what inflates, none when a read fails. The reader follows it, however its pages are
-// inflated.
+// end of what inflates, none when a read fails or the CRC does not match. The reader follows
+// it, however its pages are inflated.
 std::optional<std::string> stream_read(const std::string &book, const std::string &name) {
     int err = 0;
     zip_t *za = zip_open(book.c_str(), ZIP_RDONLY, &err);
@@ -237,6 +237,8 @@ std::optional<std::string> stream_read(const std::string &book, const std::strin
             if (n <= 0) break;
             bytes->append(buf, static_cast<size_t>(n));
         }
+        // libzip compares the CRC on the read past the end: a damaged entry is no page.
+        if (bytes && zip_fread(f, buf, 1) < 0) bytes.reset();
         zip_fclose(f);
     }
     zip_discard(za);

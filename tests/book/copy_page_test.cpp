@@ -48,7 +48,7 @@ TEST_F(CopyPage, EachCopyGetsANewNameAndEarlierFilesStay) {
     const char *expected[] = {"01-2.jpg", "01-3.jpg"};
     for (const char *name : expected) {
         std::string written;
-        EXPECT_EQ(copy_page_to_folder(save, &written), 0);
+        EXPECT_EQ(copy_page_to_folder(save, &written), PageStatus::ok);
         EXPECT_EQ(written, name);
         EXPECT_EQ(lmqtest::read_file(save + "/" + name), original) << name;
     }
@@ -58,24 +58,24 @@ TEST_F(CopyPage, EachCopyGetsANewNameAndEarlierFilesStay) {
 
     std::string written;
     turn_next(); // "cover": a name without extension is numbered at its end
-    EXPECT_EQ(copy_page_to_folder(save + "/", &written), 0);
+    EXPECT_EQ(copy_page_to_folder(save + "/", &written), PageStatus::ok);
     EXPECT_EQ(written, "cover");
-    EXPECT_EQ(copy_page_to_folder(save, &written), 0);
+    EXPECT_EQ(copy_page_to_folder(save, &written), PageStatus::ok);
     EXPECT_EQ(written, "cover-1");
 }
 
 TEST_F(CopyPage, FailuresGiveNonZeroAndLeaveNothing) {
     std::string written = "stale";
-    EXPECT_NE(copy_page_to_folder(save + "/missing-folder", &written), 0);
+    EXPECT_EQ(copy_page_to_folder(save + "/missing-folder", &written), PageStatus::refused);
     EXPECT_EQ(written, "");
 
     unlink((dir + "01.jpg").c_str()); // the page cannot be read
-    EXPECT_NE(copy_page_to_folder(save, &written), 0);
+    EXPECT_NE(copy_page_to_folder(save, &written), PageStatus::ok);
     EXPECT_EQ(written, "");
     EXPECT_TRUE(folder_names(save).empty());
 
     book_init(); // no current page
-    EXPECT_EQ(copy_page_to_folder(save, &written), -1);
+    EXPECT_EQ(copy_page_to_folder(save, &written), PageStatus::damaged);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
 #include "tests/support/test_support.h"
@@ -17,7 +16,7 @@ namespace {
 struct FifoCase {
     const char *name;
     BookKind kind;
-    bool unpack_message; // the unpack failure is shown and the application closes
+    bool unpack_message; // the opening answers the unpack failure (which ends the run)
 };
 
 TEST(FifoBooks, AFifoWithAnArchiveNameIsNeverOpened) {
@@ -36,7 +35,9 @@ TEST(FifoBooks, AFifoWithAnArchiveNameIsNeverOpened) {
         const std::string path = books + c.name;
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
 
-        auto opened = std::async(std::launch::async, [&] { open_in_folder(books, c.name); });
+        BookOpening opening;
+        auto opened =
+            std::async(std::launch::async, [&] { opening = open_in_folder(books, c.name); });
         if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << "the open waits for a writer of the FIFO";
             // Let the blocked reader go: a writer that comes and leaves gives it end of file.
@@ -49,13 +50,12 @@ TEST(FifoBooks, AFifoWithAnArchiveNameIsNeverOpened) {
         EXPECT_TRUE(g_book.pages.empty());
         EXPECT_EQ(g_book.current, -1);
         EXPECT_FALSE(lmqtest::file_exists(path + ".dir"));
-        EXPECT_EQ(lmqdesk::close_app_called(), c.unpack_message);
-        bool unpack_fail = false;
-        for (const std::string &line : lmqdesk::transcript())
-            if (line.rfind("Message 4 ", 0) == 0 &&
-                line.find(": tar -C " + path + ".dir/ -x ") != std::string::npos)
-                unpack_fail = true;
-        EXPECT_EQ(unpack_fail, c.unpack_message);
+        EXPECT_EQ(opening.status == OpenStatus::cannot_unpack, c.unpack_message);
+        EXPECT_EQ(opening.message.find("tar -C " + path + ".dir/ -x ") != std::string::npos,
+                  c.unpack_message)
+            << opening.message;
+        EXPECT_NE(opening.status, OpenStatus::ok);
+        EXPECT_FALSE(lmqdesk::close_app_called()) << "the book ends nothing itself";
         book_destroy();
     }
 }

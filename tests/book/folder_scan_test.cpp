@@ -71,7 +71,7 @@ TEST_F(FolderScan, EmptyFolderLeavesNoPageAndLogs) {
     scan_folder_book(dir, "");
     EXPECT_TRUE(g_book.pages.empty());
     EXPECT_EQ(g_book.current, -1);
-    EXPECT_EQ(current_page_image(), nullptr);
+    EXPECT_EQ(current_page().page, nullptr);
     EXPECT_NE(log_text().find("В данном каталоге нет файлов для отображения\n"), std::string::npos);
 }
 

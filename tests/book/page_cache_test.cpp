@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "book/book.h"
 #include "image/ibitmap.h"
 #include "tests/support/test_support.h"
-#include "view/page_view.h"
 
 namespace {
 
@@ -16,13 +14,9 @@ class PageCache : public ::testing::Test {
     void SetUp() override {
         lmqtest::use_fresh_device_root();
         book_init();
-        g_app.password_prompt_armed = true;
-        g_view.page = nullptr;
+        g_book.blank_for_damaged = true;
     }
-    void TearDown() override {
-        g_view.page = nullptr;
-        book_destroy();
-    }
+    void TearDown() override { book_destroy(); }
     void open_pages(int count) {
         dir = lmqtest::make_temp_dir("cache") + "/";
         for (int i = 0; i < count; ++i) {
@@ -39,18 +33,19 @@ class PageCache : public ::testing::Test {
             unlink(page_path(i).c_str());
     }
     static int page_of(const ibitmap *bm) { return bm ? bm->width - 10 : -1; }
+    static int page_of(const SharedPage &bm) { return page_of(bm.get()); }
     std::string dir;
 };
 
 TEST_F(PageCache, TurningPastEitherEndChangesNothing) {
     open_pages(3);
-    ibitmap *first = current_page_image();
+    const SharedPage first = current_page().page;
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(turn_previous(), first);
+    EXPECT_EQ(turn_previous().page, first);
     EXPECT_EQ(g_book.current, 0);
     turn_to(2);
-    ibitmap *last = current_page_image();
-    EXPECT_EQ(turn_next(), last);
+    const SharedPage last = current_page().page;
+    EXPECT_EQ(turn_next().page, last);
     EXPECT_EQ(g_book.current, 2);
     EXPECT_EQ(page_of(last), 2);
 }
@@ -60,14 +55,14 @@ TEST_F(PageCache, TurnNextUsesTheCachedNeighbourWithoutReading) {
     turn_to(2);
     prefetch_neighbours();
     ASSERT_TRUE(neighbours_ready());
-    ibitmap *old_current = g_book.current_bitmap.get();
-    ibitmap *old_next = g_book.next_bitmap.get();
+    const ibitmap *old_current = g_book.current_bitmap.get();
+    const ibitmap *old_next = g_book.next_bitmap.get();
     remove_files(); // a read from now on would give a 10 x 10 blank, not these bitmaps
-    EXPECT_EQ(turn_next(), old_next);
+    EXPECT_EQ(turn_next().page.get(), old_next);
     EXPECT_EQ(g_book.current, 3);
     EXPECT_EQ(g_book.previous_bitmap.get(), old_current);
     EXPECT_EQ(g_book.next_bitmap, nullptr);
-    EXPECT_EQ(page_of(turn_previous()), 2);
+    EXPECT_EQ(page_of(turn_previous().page), 2);
     EXPECT_EQ(g_book.current_bitmap.get(), old_current);
     EXPECT_EQ(g_book.next_bitmap.get(), old_next);
 }
@@ -76,20 +71,20 @@ TEST_F(PageCache, TurnToNeighbourIsATurnAndAJumpEmptiesTheNeighbours) {
     open_pages(10);
     turn_to(2);
     prefetch_neighbours();
-    ibitmap *old_current = g_book.current_bitmap.get();
-    ibitmap *old_next = g_book.next_bitmap.get();
-    EXPECT_EQ(turn_to(3), old_next);
+    const ibitmap *old_current = g_book.current_bitmap.get();
+    const ibitmap *old_next = g_book.next_bitmap.get();
+    EXPECT_EQ(turn_to(3).page.get(), old_next);
     EXPECT_EQ(g_book.previous_bitmap.get(), old_current);
     EXPECT_EQ(g_book.next_bitmap, nullptr);
 
-    ibitmap *jumped = turn_to(g_book.current + 5);
+    const SharedPage jumped = turn_to(g_book.current + 5).page;
     EXPECT_EQ(page_of(jumped), 8);
     EXPECT_EQ(g_book.previous_bitmap, nullptr);
     EXPECT_EQ(g_book.next_bitmap, nullptr);
     EXPECT_FALSE(neighbours_ready());
 
-    EXPECT_EQ(turn_to(10), jumped); // outside the list: nothing moves
-    EXPECT_EQ(turn_to(-1), jumped);
+    EXPECT_EQ(turn_to(10).page, jumped); // outside the list: nothing moves
+    EXPECT_EQ(turn_to(-1).page, jumped);
     EXPECT_EQ(g_book.current, 8);
 
     prefetch_neighbours();
@@ -99,14 +94,14 @@ TEST_F(PageCache, TurnToNeighbourIsATurnAndAJumpEmptiesTheNeighbours) {
 
 TEST_F(PageCache, OnePageBookHasItsNeighboursReadyAndNoPagesGiveNoBitmap) {
     open_pages(1);
-    EXPECT_NE(current_page_image(), nullptr);
+    EXPECT_NE(current_page().page, nullptr);
     EXPECT_TRUE(neighbours_ready());
 
     book_init();
     EXPECT_EQ(g_book.current, -1);
-    EXPECT_EQ(current_page_image(), nullptr);
-    EXPECT_EQ(turn_next(), nullptr);
-    EXPECT_EQ(turn_to(0), nullptr);
+    EXPECT_EQ(current_page().page, nullptr);
+    EXPECT_EQ(turn_next().page, nullptr);
+    EXPECT_EQ(turn_to(0).page, nullptr);
     EXPECT_EQ(page_name(0), "");
     EXPECT_EQ(page_path(-1), "");
 }
@@ -115,18 +110,19 @@ TEST_F(PageCache, SameAdjustmentsKeepTheCacheChangedOnesReloadAtOnce) {
     open_pages(4);
     turn_to(1);
     prefetch_neighbours();
-    ibitmap *before = g_book.current_bitmap.get();
-    g_view.page = before;
-    const int grey_before = get_pixel_grey(before, 0, 0);
+    const SharedPage before = g_book.current_bitmap; // held as the view holds its page
+    const int grey_before = get_pixel_grey(before.get(), 0, 0);
 
     set_adjustments(0, 0, 1.0); // what book_init built
-    EXPECT_EQ(g_book.current_bitmap.get(), before);
+    EXPECT_EQ(g_book.current_bitmap, before);
     EXPECT_TRUE(neighbours_ready());
-    EXPECT_EQ(g_view.page, before);
 
     set_adjustments(64, 0, 1.0);
-    EXPECT_EQ(g_view.page, nullptr); // the view let go before the page was freed
     ASSERT_NE(g_book.current_bitmap, nullptr);
+    EXPECT_NE(g_book.current_bitmap, before);
+    // The page held while the cache reloaded is intact (freed, it would trip the sanitizer).
+    EXPECT_EQ(get_pixel_grey(before.get(), 0, 0), grey_before);
+    EXPECT_EQ(before.use_count(), 1);
     EXPECT_EQ(page_of(g_book.current_bitmap.get()), 1);
     EXPECT_GT(get_pixel_grey(g_book.current_bitmap.get(), 0, 0), grey_before);
     EXPECT_EQ(g_book.previous_bitmap, nullptr);
@@ -139,43 +135,48 @@ TEST_F(PageCache, AdjustmentsBeforeTheFirstDecodeDecodeNothingYet) {
     open_pages(4);
     ASSERT_EQ(g_book.current_bitmap, nullptr);
     set_adjustments(0, 0, 1.0);
-    const int plain = get_pixel_grey(current_page_image(), 0, 0);
+    const int plain = get_pixel_grey(current_page().page.get(), 0, 0);
     drop_cached_pages();
     set_adjustments(64, 0, 1.0);
     EXPECT_EQ(g_book.current_bitmap, nullptr);
-    EXPECT_GT(get_pixel_grey(current_page_image(), 0, 0), plain) << "shown with the new table";
+    EXPECT_GT(get_pixel_grey(current_page().page.get(), 0, 0), plain) << "shown with the new table";
 }
 
-TEST_F(PageCache, ViewLetsGoOfPagesTheCacheFrees) {
+TEST_F(PageCache, APageHeldOutsideOutlivesItsSlot) {
     open_pages(8);
-    g_view.page = current_page_image();
-    turn_to(5);
-    EXPECT_EQ(g_view.page, nullptr);
-    g_view.page = current_page_image();
+    SharedPage shown = current_page().page;
+    turn_to(5); // a jump drops all three slots
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(page_of(shown), 0) << "still readable after the cache let go of it";
+    EXPECT_EQ(shown.use_count(), 1);
+    shown = current_page().page;
     drop_cached_pages();
-    EXPECT_EQ(g_view.page, nullptr);
-    g_view.page = turn_to(4);
+    EXPECT_EQ(page_of(shown), 5);
+    shown = turn_to(4).page;
     turn_next(); // the shown page only moves to the previous slot
-    EXPECT_NE(g_view.page, nullptr);
+    EXPECT_EQ(shown, g_book.previous_bitmap);
 }
 
 TEST_F(PageCache, PageThatFailsToDecodeIsShownBlankUnlessAPasswordIsBeingAsked) {
     open_pages(2);
     // A PNG signature with nothing valid behind it: listed as a page, rejected by the decoder.
     lmqtest::write_file(page_path(1), std::string("\x89PNG\r\n\x1a\n", 8) + "garbage, not chunks");
-    BitmapPtr blank = load_page(1);
-    ASSERT_NE(blank, nullptr);
-    EXPECT_EQ(blank->width, 10);
-    EXPECT_EQ(blank->height, 10);
+    PageLoad blank = load_page(1);
+    EXPECT_EQ(blank.status, PageStatus::damaged);
+    ASSERT_NE(blank.page, nullptr);
+    EXPECT_EQ(blank.page->width, 10);
+    EXPECT_EQ(blank.page->height, 10);
 
-    g_app.password_prompt_armed = false; // a password keyboard is open
-    EXPECT_EQ(load_page(1), nullptr);
-    g_app.password_prompt_armed = true;
+    g_book.blank_for_damaged = false; // a password keyboard is open
+    PageLoad refused = load_page(1);
+    EXPECT_EQ(refused.status, PageStatus::damaged);
+    EXPECT_EQ(refused.page, nullptr);
+    g_book.blank_for_damaged = true;
 
     unlink(page_path(1).c_str()); // a folder book's vanished file is shown blank too
-    BitmapPtr gone = load_page(1);
-    ASSERT_NE(gone, nullptr);
-    EXPECT_EQ(gone->width, 10);
+    PageLoad gone = load_page(1);
+    ASSERT_NE(gone.page, nullptr);
+    EXPECT_EQ(gone.page->width, 10);
 }
 
 } // namespace

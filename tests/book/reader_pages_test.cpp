@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "app/app_state.h"
 #include "platform/device_paths.h"
 #include "book/book.h"
 #include "desktop/desktop_control.h"
@@ -57,7 +56,7 @@ class ReaderPages : public ::testing::Test {
         lmqtest::make_dirs(tmp);
         lmqdesk::reset_device();
         book_init();
-        g_app.password_prompt_armed = true;
+        g_book.blank_for_damaged = true;
         const std::string src = lmqtest::make_temp_dir("src");
         lmqtest::write_png_grey(src + "/p.png", 7, 5, lmqtest::solid_grey(7, 5, 80));
         png = lmqtest::read_file(src + "/p.png");
@@ -89,17 +88,40 @@ class ReaderPages : public ::testing::Test {
 };
 
 TEST_F(ReaderPages, EntriesAreDecodedFromMemory) {
-    attach({{"a/01.png", png}, {"b/02.jpg", "says picture, is not"}, {"c/03.png", kDamaged}});
-    BitmapPtr page = load_page(0);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->width, 7);
+    attach({{"a/01.png", png},
+            {"b/02.jpg", "says picture, is not"},
+            {"c/03.png", kDamaged},
+            {"d/04.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage, not chunks"}});
+    PageLoad page = load_page(0);
+    EXPECT_EQ(page.status, PageStatus::ok);
+    ASSERT_NE(page.page, nullptr);
+    EXPECT_EQ(page.page->width, 7);
 
-    BitmapPtr blank = load_page(1); // not a picture after all: the blank page
-    ASSERT_NE(blank, nullptr);
-    EXPECT_EQ(blank->width, 10);
-    EXPECT_EQ(blank->height, 10);
+    PageLoad blank = load_page(1); // not a picture after all: the blank page
+    EXPECT_EQ(blank.status, PageStatus::ok);
+    ASSERT_NE(blank.page, nullptr);
+    EXPECT_EQ(blank.page->width, 10);
+    EXPECT_EQ(blank.page->height, 10);
 
-    EXPECT_EQ(load_page(2), nullptr); // the entry is damaged
+    PageLoad undecodable = load_page(3); // a picture's signature, then garbage
+    EXPECT_EQ(undecodable.status, PageStatus::damaged);
+    ASSERT_NE(undecodable.page, nullptr) << "shown blank";
+    EXPECT_EQ(undecodable.page->width, 10);
+    g_book.blank_for_damaged = false; // while a password is asked for: no blank page
+    undecodable = load_page(3);
+    EXPECT_EQ(undecodable.status, PageStatus::damaged);
+    EXPECT_EQ(undecodable.page, nullptr);
+    g_book.blank_for_damaged = true;
+
+    PageLoad damaged = load_page(2); // the entry is damaged: blank too, and marked so
+    EXPECT_EQ(damaged.status, PageStatus::damaged);
+    ASSERT_NE(damaged.page, nullptr);
+    EXPECT_EQ(damaged.page->width, 10);
+    EXPECT_TRUE(page_shown_blank(2));
+    EXPECT_FALSE(page_shown_blank(0));
+    g_book.blank_for_damaged = false;
+    EXPECT_EQ(load_page(2).page, nullptr); // no blank while a password is asked for
+    g_book.blank_for_damaged = true;
     EXPECT_EQ(page_path(0), "/books/a/01.png");
     EXPECT_EQ(page_file(0), ""); // a reader book's pages are no files
     EXPECT_EQ(files_in(tmp), 0u);
@@ -108,43 +130,45 @@ TEST_F(ReaderPages, EntriesAreDecodedFromMemory) {
     EXPECT_EQ(page_bytes(0).status, ReadStatus::damaged); // no reader, no page
 }
 
-TEST_F(ReaderPages, PasswordIsAskedOnceThenUsed) {
+TEST_F(ReaderPages, APasswordIsAnsweredForUntilTheRightOneIsSet) {
     FakeReader *reader = attach({{"01.png", png}, {"02.png", png}}, true);
-    EXPECT_EQ(current_page_image(), nullptr);
-    EXPECT_EQ(keyboards(), 1);
-    prefetch_neighbours(); // the neighbour needs the password too, but no second keyboard
-    EXPECT_EQ(keyboards(), 1);
+    const PageAnswer locked = current_page();
+    EXPECT_EQ(locked.status, PageStatus::needs_password);
+    EXPECT_EQ(locked.page, nullptr);
+    EXPECT_FALSE(reader_password_given());
+    // The neighbour needs it too; the book itself asks nobody and shows nothing.
+    EXPECT_EQ(prefetch_neighbours(), PageStatus::needs_password);
     EXPECT_EQ(g_book.next_bitmap, nullptr);
-    // None was typed yet: nothing to complain about.
+    EXPECT_EQ(keyboards(), 0);
     EXPECT_EQ(transcript_lines("Message"), 0);
 
-    // A wrong one is told, and the keyboard comes again.
     set_reader_password("wrong");
-    g_app.password_prompt_armed = true;
-    EXPECT_EQ(current_page_image(), nullptr);
-    EXPECT_EQ(transcript_lines("Message 4 "), 1);
-    EXPECT_EQ(keyboards(), 2);
+    EXPECT_TRUE(reader_password_given());
+    EXPECT_EQ(current_page().status, PageStatus::needs_password);
 
     set_reader_password("secret");
-    g_app.password_prompt_armed = true;
-    ASSERT_NE(current_page_image(), nullptr);
+    const PageAnswer open = current_page();
+    EXPECT_EQ(open.status, PageStatus::ok);
+    ASSERT_NE(open.page, nullptr);
     EXPECT_EQ(reader->password(), "secret");
     EXPECT_EQ(reader->extractions, 4);
+    EXPECT_EQ(prefetch_neighbours(), PageStatus::ok);
+    EXPECT_NE(g_book.next_bitmap, nullptr);
 }
 
 TEST_F(ReaderPages, CopyOfAReaderPageWritesItsBytes) {
     attach({{"x/01.png", png}});
     const std::string save = lmqtest::make_temp_dir("save");
     std::string written;
-    EXPECT_EQ(copy_page_to_folder(save, &written), 0);
+    EXPECT_EQ(copy_page_to_folder(save, &written), PageStatus::ok);
     EXPECT_EQ(written, "01.png");
     EXPECT_EQ(lmqtest::read_file(save + "/01.png"), png);
-    EXPECT_EQ(copy_page_to_folder(save, &written), 0);
+    EXPECT_EQ(copy_page_to_folder(save, &written), PageStatus::ok);
     EXPECT_EQ(written, "01-1.png");
     EXPECT_EQ(files_in(tmp), 0u);
 
     attach({{"x/01.png", kDamaged}});
-    EXPECT_EQ(copy_page_to_folder(save, &written), -1);
+    EXPECT_EQ(copy_page_to_folder(save, &written), PageStatus::damaged);
     EXPECT_EQ(files_in(save), 2u);
 }
 
@@ -157,18 +181,20 @@ TEST_F(ReaderPages, OpeningAnArchiveByContentAndAFailedOpenKeepsTheBook) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     ASSERT_EQ(rename((dir + "/made.zip").c_str(), (dir + "/book.cbr").c_str()), 0);
 
-    open_in_folder(dir, "book.cbr"); // a ZIP named .cbr is read as a ZIP
+    EXPECT_EQ(open_in_folder(dir, "book.cbr").status, OpenStatus::ok); // a ZIP named .cbr is read as a ZIP
     EXPECT_EQ(g_book.kind, BookKind::zip);
     EXPECT_EQ(g_book.pages, (std::vector<std::string>{"p9.png", "p10.png"}));
     ASSERT_EQ(g_book.entries.size(), 2u);
     EXPECT_EQ(g_book.entries[0].name, "p9.png");
     EXPECT_EQ(g_book.base_folder, dir + "/");
     EXPECT_EQ(g_book.current, 0);
-    ASSERT_NE(current_page_image(), nullptr);
+    ASSERT_NE(current_page().page, nullptr);
     EXPECT_EQ(files_in(tmp), 0u);
 
     lmqtest::write_file(dir + "/broken.cbz", "PK\x03\x04 but nothing else");
-    open_in_folder(dir, "broken.cbz");
+    const BookOpening broken = open_in_folder(dir, "broken.cbz");
+    EXPECT_EQ(broken.status, OpenStatus::not_opened);
+    EXPECT_EQ(keyboards() + transcript_lines("Message"), 0) << "the book shows nothing itself";
     EXPECT_EQ(g_book.pages, (std::vector<std::string>{"p9.png", "p10.png"}));
     EXPECT_EQ(g_book.base_folder, dir + "/");
     EXPECT_NE(g_book.current_bitmap, nullptr);

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "book/book.h"
 #include "book/remove_tree.h"
 #include "book/run_program.h"
@@ -114,7 +113,6 @@ class TarBook : public ::testing::Test {
         lmqdesk::reset_device();
         book_init();
         g_book.unpack_in_tmp = false;
-        g_app.infile_is_archive = true;
         work = lmqtest::make_temp_dir("tar");
         ASSERT_EQ(chdir(work.c_str()), 0); // so that a shell-run $(touch PWNED) would show here
         books = work + "/books/";
@@ -160,11 +158,11 @@ TEST_F(TarBook, GzipNextToTheArchiveWithShellCharactersInTheName) {
     const std::string unpack = books + name + ".dir/";
     EXPECT_EQ(g_book.base_folder, unpack);
     EXPECT_EQ(g_book.pages, (std::vector<std::string>{"p1.png", "sub/p2.png"}));
-    EXPECT_NE(current_page_image(), nullptr);
+    EXPECT_NE(current_page().page, nullptr);
     EXPECT_FALSE(exists(work + "/PWNED"));
     EXPECT_FALSE(lmqdesk::close_app_called());
 
-    remove_unpack_folder();
+    remove_unpack_folder(true);
     EXPECT_FALSE(exists(unpack));
     EXPECT_TRUE(exists(books + name));
 }
@@ -179,7 +177,7 @@ TEST_F(TarBook, Bzip2IntoTheTemporaryFolder) {
     EXPECT_EQ(g_book.pages, (std::vector<std::string>{"p1.png", "sub/p2.png"}));
     EXPECT_FALSE(exists(books + name + ".dir"));
     EXPECT_FALSE(message_shown());
-    remove_unpack_folder();
+    remove_unpack_folder(true);
     EXPECT_FALSE(exists(unpack));
 }
 
@@ -206,11 +204,11 @@ TEST_F(TarBook, LongMemberNamesOfEveryFormatAreUnpackedByEitherTar) {
         ASSERT_EQ(run_program(argv), 0);
         open_in_folder(books, name);
         EXPECT_EQ(g_book.pages, expected);
-        remove_unpack_folder();
+        remove_unpack_folder(true);
         BusyboxTar busybox(work + "/" + format);
         open_in_folder(books, name);
         EXPECT_EQ(g_book.pages, expected) << "busybox";
-        remove_unpack_folder();
+        remove_unpack_folder(true);
     }
 }
 
@@ -263,7 +261,7 @@ TEST_F(TarBook, OnlyRegularPictureMembersAreUnpackedWithOrdinaryPermissions) {
         ASSERT_EQ(nftw(top.c_str(), check, 8, FTW_PHYS), 0);
         EXPECT_EQ(names, (std::set<std::string>{top, unpack + ".lumaquire-unpack",
                                                 unpack + "p1.png", unpack + "run.png"}));
-        remove_unpack_folder();
+        remove_unpack_folder(true);
         EXPECT_FALSE(exists(unpack));
       }
     }
@@ -334,7 +332,7 @@ TEST_F(TarBook, SomethingElseOfTheFolderNameIsNeitherUsedNorRemoved) {
             EXPECT_FALSE(lmqdesk::close_app_called());
             EXPECT_EQ(g_book.base_folder, stem + ".dir.1/");
             EXPECT_EQ(g_book.pages, (std::vector<std::string>{"p1.png", "sub/p2.png"}));
-            remove_unpack_folder();
+            remove_unpack_folder(true);
             EXPECT_FALSE(exists(stem + ".dir.1"));
             EXPECT_TRUE(c.intact(stem + ".dir", outside));
         }
@@ -425,34 +423,30 @@ TEST_F(TarBook, AMemberLargerThanAnyPageEndsTheUnpack) {
     ASSERT_EQ(truncate((lmqtest::write_file(src + "/zeros.png", ""), src + "/zeros.png").c_str(),
                        300ll << 20), 0);
     ASSERT_EQ(std::system(("tar -czf '" + books + "bomb.tgz' -C '" + src + "' zeros.png").c_str()), 0);
-    open_in_folder(books, "bomb.tgz");
-    EXPECT_TRUE(lmqdesk::close_app_called());
+    const BookOpening opening = open_in_folder(books, "bomb.tgz");
+    EXPECT_EQ(opening.status, OpenStatus::cannot_unpack);
     EXPECT_FALSE(exists(books + "bomb.tgz.dir")) << "the partly written folder is removed";
-    bool failed = false;
-    for (const std::string &line : lmqdesk::transcript())
-        if (line.rfind("Message 4 ", 0) == 0 && line.find("tar -C ") != std::string::npos)
-            failed = true;
-    EXPECT_TRUE(failed);
+    EXPECT_NE(opening.message.find("tar -C "), std::string::npos) << opening.message;
+    EXPECT_FALSE(message_shown());
+    EXPECT_FALSE(lmqdesk::close_app_called());
 }
 
-// The caller shows what the unpack answered and ends the application.
-TEST_F(TarBook, DamagedArchiveShowsTheCommandLineAndLeavesNoFolder) {
+// The opening answers what the unpack answered, for the caller to show and to end the run.
+TEST_F(TarBook, DamagedArchiveAnswersTheCommandLineAndLeavesNoFolder) {
     const std::string name = "broken 'x'.tgz";
     lmqtest::write_file(books + name, std::string("\x1f\x8b\x08\x00", 4) + "not really gzip");
-    open_in_folder(books, name);
+    const BookOpening opening = open_in_folder(books, name);
     const std::string unpack = books + name + ".dir/";
     EXPECT_FALSE(exists(unpack));
-    EXPECT_TRUE(lmqdesk::close_app_called());
+    EXPECT_EQ(opening.status, OpenStatus::cannot_unpack);
+    EXPECT_STREQ(opening.message_key, "@Unpack_fail");
+    EXPECT_NE(opening.message.find("tar -C " + unpack + " -x -f -"), std::string::npos)
+        << opening.message;
+    EXPECT_EQ(opening.show_ms, 10000);
     EXPECT_TRUE(g_book.pages.empty());
     EXPECT_EQ(g_book.current, -1);
-    bool shown = false;
-    for (const std::string &line : lmqdesk::transcript()) {
-        if (line.rfind("Message 4 ", 0) != 0) continue;
-        shown = true;
-        EXPECT_NE(line.find(": tar -C " + unpack + " -x -f -"), std::string::npos) << line;
-        EXPECT_NE(line.find(" 10000"), std::string::npos) << line;
-    }
-    EXPECT_TRUE(shown);
+    EXPECT_FALSE(message_shown());
+    EXPECT_FALSE(lmqdesk::close_app_called());
 }
 
 TEST_F(TarBook, RemovalDoesNotFollowLinksOutOfTheFolder) {
@@ -463,7 +457,7 @@ TEST_F(TarBook, RemovalDoesNotFollowLinksOutOfTheFolder) {
     const std::string unpack = g_book.base_folder;
     ASSERT_EQ(symlink(outside.c_str(), (unpack + "link-to-outside").c_str()), 0);
     ASSERT_EQ(symlink((outside + "keep.txt").c_str(), (unpack + "sub/file-link").c_str()), 0);
-    remove_unpack_folder();
+    remove_unpack_folder(true);
     EXPECT_FALSE(exists(unpack));
     EXPECT_EQ(lmqtest::read_file(outside + "keep.txt"), "precious");
 }
@@ -474,19 +468,18 @@ TEST_F(TarBook, ExitRemovesOnlyAnUnpackFolderThatStillCarriesItsMark) {
     lmqtest::write_png_grey(folder_book + "a.png", 4, 4, lmqtest::solid_grey(4, 4, 1));
     g_book.kind = BookKind::none;
     scan_folder_book(folder_book, "");
-    remove_unpack_folder();
+    remove_unpack_folder(true);
     EXPECT_TRUE(exists(folder_book + "a.png"));
 
     const std::string name = make_archive("d.tgz", "-z");
     open_in_folder(books, name);
     ASSERT_EQ(unlink((books + name + ".dir/.lumaquire-unpack").c_str()), 0);
-    remove_unpack_folder(); // no longer marked as the viewer's
+    remove_unpack_folder(true); // no longer marked as the viewer's
     EXPECT_TRUE(exists(books + name + ".dir/p1.png"));
 
-    g_app.infile_is_archive = false;
     const std::string other = make_archive("e.tgz", "-z");
     open_in_folder(books, other);
-    remove_unpack_folder(); // not an archive book: nothing is removed
+    remove_unpack_folder(false); // not an archive book: nothing is removed
     EXPECT_TRUE(exists(books + other + ".dir/p1.png"));
 }
 

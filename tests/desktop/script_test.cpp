@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "desktop/desktop_control.h"
@@ -46,7 +48,7 @@ TEST_F(Script, MalformedLinesAreRefused) {
                          "dialog 3",       "dialog one",  "menu",         "menu 1 2",
                          "page 99999999999", "contents", "config",       "config key",
                          "shot",           "quit now",    "cancel it",    "event 1 2",
-                         "autoanswer now"};
+                         "autoanswer now", "pace",      "pace -1",      "pace 5 ms"};
     for (const char *line : bad) {
         lmqdesk::ScriptCommand c;
         std::string why;
@@ -268,6 +270,16 @@ TEST_F(Script, ScreenCallsLeaveTheirTranscriptLines) {
     EXPECT_TRUE(lmqdesk::close_app_called());
 }
 
+TEST_F(Script, AnyNonZeroPanelTypeShowsTheStatusBar) {
+    for (int type : {0, 1, 2}) {
+        ClearScreen();
+        SetPanelType(type);
+        std::vector<uint8_t> before = lmqdesk::screen_pixels(false).bytes;
+        DrawPanel(PANELICON_LOAD, "3/10", "page.png", -1);
+        EXPECT_EQ(lmqdesk::screen_pixels(false).bytes != before, type != 0) << "type " << type;
+    }
+}
+
 TEST_F(Script, WindowsShowOnTheScreenAndLeaveNoTraceWhenClosed) {
     ClearScreen();
     std::vector<uint8_t> before = lmqdesk::screen_pixels().bytes;
@@ -283,6 +295,44 @@ TEST_F(Script, WindowsShowOnTheScreenAndLeaveNoTraceWhenClosed) {
     EXPECT_NE(lmqdesk::screen_pixels().bytes, before);
     run("event 99 0 0"); // time passes: the message is gone
     EXPECT_EQ(lmqdesk::screen_pixels().bytes, before);
+}
+
+// Pace lines keep a steady schedule however late the viewer is, and with time stamps on the
+// file (only) carries them: a pace line is stamped with the moment it was due, and nothing after
+// it happens before that moment.
+TEST_F(Script, PaceKeepsItsScheduleAndStampsTheFile) {
+    const std::string file = lmqtest::make_temp_dir("pace") + "/transcript.txt";
+    setenv("LMQ_TRANSCRIPT", file.c_str(), 1);
+    setenv("LMQ_TRANSCRIPT_TIMES", "1", 1);
+    lmqdesk::reset_device();
+    run("pace 10");
+    run("press OK");
+    usleep(40000); // the viewer busy past the next due moment
+    run("pace 10");
+    run("press OK");
+    run("pace 10");
+    FullUpdate();
+    lmqdesk::reset_device(); // closes the file
+    unsetenv("LMQ_TRANSCRIPT");
+    unsetenv("LMQ_TRANSCRIPT_TIMES");
+
+    std::vector<double> stamps;
+    std::vector<std::string> texts;
+    std::istringstream in(lmqtest::read_file(file));
+    for (std::string line; std::getline(in, line);) {
+        ASSERT_EQ(line[0], '+') << line;
+        size_t blank = line.find(' ');
+        ASSERT_NE(blank, std::string::npos) << line;
+        stamps.push_back(std::stod(line.substr(1, blank - 1)));
+        texts.push_back(line.substr(blank + 1));
+    }
+    ASSERT_EQ(texts, (std::vector<std::string>{"pace 10", "event 25 10 0", "event 26 10 0", "pace 10",
+                                               "event 25 10 0", "event 26 10 0", "pace 10", "FullUpdate"}));
+    EXPECT_DOUBLE_EQ(stamps[3] - stamps[0], 10.0); // late, yet due on the schedule
+    EXPECT_DOUBLE_EQ(stamps[6] - stamps[3], 10.0);
+    EXPECT_GE(stamps[1], stamps[0]);
+    EXPECT_GE(stamps[4] - stamps[0], 40.0); // the late line went on without waiting again
+    EXPECT_GE(stamps[7], stamps[4]);
 }
 
 TEST_F(Script, TextsComeFromTheViewerThenThePlatformThenTheKey) {

@@ -91,13 +91,15 @@ TEST_P(PasswordCycle, AsksThenRefusesAWrongPasswordThenShowsThePage) {
     ViewerRun run = device.run({"text wrong", "text right", "press Next"}, book);
     ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
     auto t = run.transcript_lines();
-    int first_ask = find_line(t, "OpenKeyboard \"@Password\"");
+    // The keyboard's title names the book.
+    const std::string asked = std::string("OpenKeyboard \"@Password ") + GetParam().name + "\"";
+    int first_ask = find_line(t, asked);
     ASSERT_GE(first_ask, 0) << run.transcript;
     // No complaint before the first password was typed, and no page to show yet.
     for (int i = 0; i < first_ask; ++i) EXPECT_EQ(t[i].find("PasswordNotMatch"), std::string::npos);
     int wrong = find_line(t, "Message 4 \"lumaquire\" \"@PasswordNotMatch\"", first_ask);
     ASSERT_GT(wrong, first_ask) << run.transcript;
-    int second_ask = find_line(t, "OpenKeyboard \"@Password\"", wrong);
+    int second_ask = find_line(t, asked, wrong);
     ASSERT_GT(second_ask, wrong) << run.transcript;
     EXPECT_EQ(find_line(t, "CloseApp"), -1) << "the password cycle must not end the run";
     EXPECT_TRUE(shows(run, "1/3") && shows(run, "2/3")) << run.transcript;
@@ -109,7 +111,7 @@ TEST_P(PasswordCycle, CancellingThePasswordEndsTheRun) {
     ViewerRun run = device.run({"cancel", "press Next"}, book);
     ASSERT_EQ(run.exit_status, 0) << run.err;
     auto t = run.transcript_lines();
-    int ask = find_line(t, "OpenKeyboard \"@Password\"");
+    int ask = find_line(t, "OpenKeyboard \"@Password ");
     ASSERT_GE(ask, 0) << run.transcript;
     EXPECT_GT(find_line(t, "CloseApp", ask), ask);
     EXPECT_TRUE(lines_with(device.log(), "Key Next").empty());
@@ -128,10 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
     EachReader, PasswordCycle,
     testing::Values(Encrypted{"locked.cbz", {"zip", "-q", "-P", "right", "OUT"}},
                     Encrypted{"locked.cbr", {"rar", "a", "-inul", "-pright", "OUT"}},
-                    Encrypted{"locked.cb7", {"7z", "a", "-bd", "-pright", "OUT"}}),
+                    Encrypted{"locked.cb7", {"7z", "a", "-bd", "-pright", "OUT"}},
+                    // Nothing listed before the password: the opening itself asks for it.
+                    Encrypted{"headers.cbr", {"rar", "a", "-inul", "-hpright", "OUT"}},
+                    Encrypted{"headers.cb7", {"7z", "a", "-bd", "-pright", "-mhe=on", "OUT"}},
+                    Encrypted{"aes.cbz", {"7z", "a", "-bd", "-tzip", "-mem=AES256", "-pright",
+                                          "OUT"}}),
     [](const testing::TestParamInfo<Encrypted> &info) {
         std::string n = info.param.name;
-        return n.substr(n.find('.') + 1);
+        n[n.find('.')] = '_';
+        return n;
     });
 
 } // namespace

@@ -193,7 +193,6 @@ TEST_F(BadFiles, DamagedArchives) {
          kPage, ""},
         {"cut.tgz", cut(tar_of({{"p1.jpg", page_jpeg(), ""}, {"p2.jpg", page_jpeg(), ""}}, true), 0.5),
          "The unpacking operation failed", ""},
-        // Header-encrypted archives: nothing can be listed without the password.
         // The fuzzer's find: with a password set, the RAR library reads out of bounds on this
         // entry. Where that faults (it does in the sanitizer build) the extracting child dies and
         // the page is damaged; elsewhere the password is refused. Either way the viewer goes on
@@ -205,9 +204,11 @@ TEST_F(BadFiles, DamagedArchives) {
              write_file(path, found.substr(1)); // the first byte is the fuzzer's option byte
          },
          "event 22 0 0", "", {"text fuzz", "quit"}},
-        {"locked.cbr", tool_archive({"rar", "a", "-idq", "-hpsecret"}, kTwoPages), kNothing, ""},
+        // Header-encrypted archives cannot be listed without the password: it is asked for.
+        {"locked.cbr", tool_archive({"rar", "a", "-idq", "-hpsecret"}, kTwoPages),
+         "OpenKeyboard \"@Password", "", {"cancel"}},
         {"locked.cb7", tool_archive({"7z", "a", "-bd", "-psecret", "-mhe=on"}, kTwoPages),
-         "Open7z: couldn't open archive", ""},
+         "OpenKeyboard \"@Password", "", {"cancel"}},
     };
     open_each(cases);
 }
@@ -245,10 +246,10 @@ TEST_F(BadFiles, EntriesNamedToEscapeStayInTheOutputFolder) {
 TEST_F(BadFiles, DecompressionBombsAreNotUnpackedPastThePageLimit) {
     const std::string jpeg_start("\xFF\xD8\xFF\xE0", 4);
     const std::vector<BadCase> cases = {
-        // 1 GiB of zeros behind a JPEG signature, about 1 MB packed.
+        // 1 GiB of zeros behind a JPEG signature, about 1 MB packed: refused, shown blank.
         {"bomb.cbz",
          [&](const std::string &path) { write_zip_bomb(path, "page.jpg", jpeg_start, 1ull << 30); },
-         kNothing, "over the page limit"},
+         kBlank, "over the page limit"},
         // The same stream under a size header of 4000 bytes: no more than that is written.
         {"liar.cbz",
          [&](const std::string &path) {

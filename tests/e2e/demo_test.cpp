@@ -47,7 +47,7 @@ TEST(Demo, EndsCleanlyAndTellsWhatHappenedOnEveryKindOfBook) {
     } cases[] = {
         {folder, {"showed a list", "the demo picked", "last showed page 2 of"}, 5},
         {device.root + "/mnt/ext1/locked.cbz",
-         {"asked for text in a keyboard titled \"Password\" (the demo cancelled it)", "ended by itself"}, 1},
+         {"asked for text in a keyboard titled \"Password locked.cbz\" (the demo cancelled it)", "ended by itself"}, 1},
         {damaged, {"said \"", "ended by itself"}, 0},
     };
     for (const Case &c : cases) {

@@ -21,14 +21,15 @@ std::vector<std::string> pages_shown(const ViewerRun &run) {
     return out;
 }
 
-TEST(GoToPage, NumberEntryLimitsThePageAndPrefillsTheCurrentOne) {
+TEST(GoToPage, NumberEntryRefusesANumberOutsideTheBookAndPrefillsTheCurrentPage) {
     Device device;
     device.env["LMQ_SOFTWARE_VERSION"] = "U632.3.1.1";
     std::string cbz = device.cbz_book("comics/long.cbz", 100);
-    // Each entry is confirmed with the text given; the next keyboard shows where it led.
+    // Each entry is confirmed with the text given; the next keyboard shows where it led. A
+    // number outside the book leaves the page as it was, with a message.
     const std::pair<const char *, const char *> entries[] = {
-        {"250", "100/100"}, {"37", "37/100"}, {"0", "1/100"}, {"12abc", "12/100"},
-        {"-5", "1/100"}, {"abc", "1/100"}, {"99", "99/100"}};
+        {"250", "1/100"}, {"37", "37/100"}, {"0", "37/100"}, {"12abc", "12/100"},
+        {"-5", "12/100"}, {"abc", "12/100"}, {"99", "99/100"}};
     std::vector<std::string> script;
     for (const auto &e : entries) {
         script.insert(script.end(), {"press OK", "menu 100", std::string("text ") + e.first});
@@ -46,9 +47,10 @@ TEST(GoToPage, NumberEntryLimitsThePageAndPrefillsTheCurrentOne) {
             prefill = counter.substr(0, counter.find('/'));
         }
     }
-    std::vector<std::string> expected = {"1/100", "100/100", "37/100", "1/100", "12/100",
-                                         "1/100", "99/100"};
+    std::vector<std::string> expected = {"1/100", "37/100", "12/100", "99/100"};
     EXPECT_EQ(pages_shown(run), expected) << run.transcript;
+    EXPECT_EQ(lines_with(run.transcript, "\"No such page in this book (1-100)\"").size(), 4u)
+        << run.transcript;
     // The empty text at the end changes nothing: the run ends on page 99.
     auto t = run.transcript_lines();
     int last = find_lines(t, "OpenKeyboard ").back();
@@ -65,7 +67,8 @@ TEST(GoToPage, FirmwareTwoUsesThePageSelector) {
     ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
     EXPECT_EQ(lines_with(run.transcript, "OpenPageSelector").size(), 2u);
     EXPECT_TRUE(lines_with(run.transcript, "OpenKeyboard").empty());
-    EXPECT_EQ(pages_shown(run), (std::vector<std::string>{"1/5", "4/5", "5/5"}));
+    EXPECT_EQ(pages_shown(run), (std::vector<std::string>{"1/5", "4/5"}));
+    EXPECT_EQ(lines_with(run.transcript, "\"No such page in this book (1-5)\"").size(), 1u);
 }
 
 TEST(GoToPage, ContentsListFromTheMenuKeyAndTheMenuCommand) {

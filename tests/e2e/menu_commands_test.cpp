@@ -66,7 +66,7 @@ std::string joined(const std::vector<std::string> &lines) {
     return s;
 }
 
-const std::string Z = "[200 206 201 202 203 204 [215 235]]";
+const std::string Z = "[200 206 201 202 203 204 [215 235] 240]";
 const std::string C = "[500 [510 511 512] [520 521 522]]";
 const std::string P = "[600 601 [602 603 604]]";
 const std::string R = "[1000 1001 1003 1002]";

@@ -65,7 +65,7 @@ TEST_F(GlobalSettings, EveryRowReachesItsField) {
     ASSERT_NE(s.global_config, nullptr);
     EXPECT_EQ(s.layout_mode, LayoutMode::fit_width);
     EXPECT_TRUE(s.do_fine_update);
-    EXPECT_FALSE(s.do_draw_panel);
+    EXPECT_FALSE(s.status_bar_shown);
     EXPECT_TRUE(s.crop_margins);
     EXPECT_EQ(s.margin_size, 8);
     EXPECT_TRUE(s.unpack_in_tmp);

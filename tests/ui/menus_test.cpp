@@ -5,15 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "platform/log.h"
+#include "desktop/desktop_control.h"
+#include "platform/devcaps.h"
 #include "platform/inkview.h"
+#include "platform/log.h"
 #include "tests/support/test_support.h"
-#include "tests/ui/ui_fixture.h"
 #include "ui/menus.h"
-#include "view/page_view.h"
 
 namespace {
+
+// A fresh device whose fixed submenus took their texts.
+void start_device() {
+    lmqtest::use_fresh_device_root();
+    lmqdesk::reset_device();
+    g_devcaps = DevCaps{};
+    probe_devcaps();
+    create_fixed_menus();
+}
 
 // One expected item: kind, command, and the key of its text. A label item's text is the
 // key's text followed by " (+)" or " (-)".
@@ -27,7 +35,7 @@ constexpr int T = ITEM_HEADER, C = ITEM_ACTIVE, S = ITEM_SUBMENU;
 
 bool is_label(int command) {
     return command == 300 || command == 400 || command == 1600 || command == 500 ||
-           command == 600 || command == 601;
+           command == 600 || command == 601 || command == 240;
 }
 
 std::string describe(const imenu *list) {
@@ -67,7 +75,7 @@ struct ShapeCase {
 };
 
 TEST(Menus, TreeFollowsFirmwareTouchMenuButtonAndSensor) {
-    uitest::start_device();
+    start_device();
     const std::vector<Item> flat_all = {
         {T, 0, "@Menu"},           {C, 100, "@Goto_page"},      {S, 0, "@Zoom"},
         {C, 400, "@Toggle_status_bar"}, {C, 300, "@Fine_updates"}, {C, 1600, "@Toggle_touch_nav"},
@@ -105,7 +113,7 @@ TEST(Menus, TreeFollowsFirmwareTouchMenuButtonAndSensor) {
          more_no_touch},
     };
     for (const auto &c : cases) {
-        build_menus_with(c.shape);
+        build_menus_with(c.shape, MenuToggles{});
         expect_list(main_menu(), c.main, std::string(c.name) + ": main");
         expect_list(more_menu(), c.more, std::string(c.name) + ": more");
         if (!c.more.empty()) {
@@ -124,14 +132,14 @@ const imenu *submenu_named(const imenu *list, const char *key) {
 }
 
 TEST(Menus, FixedSubmenus) {
-    uitest::start_device();
-    build_menus_with({3, true, true, true});
+    start_device();
+    build_menus_with({3, true, true, true}, MenuToggles{});
     const imenu *zoom = submenu_named(main_menu(), "@Zoom");
     ASSERT_NE(zoom, nullptr);
     expect_list(zoom,
                 {{C, 200, "@Fit_default"}, {C, 206, "@Fit_double"}, {C, 201, "@Fit_page"},
                  {C, 202, "@Fit_height"}, {C, 203, "@Fit_width"}, {C, 204, "@Full_size"},
-                 {S, 0, "@Custom_zoom"}},
+                 {S, 0, "@Custom_zoom"}, {C, 240, "@Split_spreads"}},
                 "zoom");
     expect_list(submenu_named(zoom, "@Custom_zoom"),
                 {{C, 215, "@Custom_scale"}, {C, 235, "@Custom_layout"}}, "custom zoom");
@@ -174,25 +182,26 @@ std::string label_of(int command) {
 }
 
 TEST(Menus, ToggleLabelsNameTheActionAndFollowTheState) {
-    uitest::start_device();
-    build_menus_with({3, true, true, true});
+    start_device();
+    build_menus_with({3, true, true, true}, MenuToggles{});
     struct Toggle {
         int command;
         const char *key;
         bool *state;
     };
+    MenuToggles state;
     const Toggle toggles[] = {
-        {300, "@Fine_updates", &g_settings.do_fine_update},
-        {400, "@Toggle_status_bar", &g_settings.do_draw_panel},
-        {1600, "@Toggle_touch_nav", &g_settings.touch_nav},
-        {500, "@Crop_toggle", &g_view.crop_margins},
-        {600, "@Toggle_auto_panels", &g_view.auto_detect_panels},
-        {601, "@Toggle_scale_panels", &g_view.auto_scale_panels},
+        {300, "@Fine_updates", &state.fine_updates},
+        {400, "@Toggle_status_bar", &state.status_bar},
+        {1600, "@Toggle_touch_nav", &state.touch_nav},
+        {500, "@Crop_toggle", &state.crop_margins},
+        {600, "@Toggle_auto_panels", &state.auto_panels},
+        {601, "@Toggle_scale_panels", &state.scale_panels},
     };
     for (const auto &t : toggles) {
         for (bool on : {true, false}) {
             *t.state = on;
-            refresh_menu_labels(); // the menus point at the labels: no rebuild needed
+            refresh_menu_labels(state); // the menus point at the labels: no rebuild needed
             EXPECT_EQ(label_of(t.command), std::string(GetLangText(t.key)) + (on ? " (-)" : " (+)"))
                 << t.key << " on=" << on;
         }
@@ -200,11 +209,11 @@ TEST(Menus, ToggleLabelsNameTheActionAndFollowTheState) {
 }
 
 TEST(Menus, LongTranslationIsCutToTheLabelBuffer) {
-    uitest::start_device();
+    start_device();
     std::string long_text;
     for (int i = 0; i < 200; ++i) long_text += "\xC3\xA9"; // 400 bytes
     AddTranslation("@Fine_updates", long_text.c_str());
-    build_menus_with({3, true, true, true});
+    build_menus_with({3, true, true, true}, MenuToggles{});
     std::string label = label_of(300);
     EXPECT_LT(label.size(), 256u);
     EXPECT_GT(label.size(), 200u);
@@ -212,7 +221,7 @@ TEST(Menus, LongTranslationIsCutToTheLabelBuffer) {
 }
 
 TEST(Menus, SurplusItemsAreDroppedAndLogged) {
-    uitest::start_device();
+    start_device();
     std::string logs = lmqtest::make_temp_dir("lmq-log");
     set_log_dir(logs);
     BuiltMenu menu;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "desktop/inkview/dictionary/dictionary.h"
 #include "platform/inkview.h"
 #include "tests/support/test_support.h"

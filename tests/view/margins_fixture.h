@@ -21,7 +21,7 @@ inline void PrintTo(const Margins &m, std::ostream *os) {
 // detect_margins on page with these settings; the view lets go of the page afterwards.
 inline Margins detect(const ibitmap *page, int size = 4, int threshold = 2, int background = 220,
                       bool crop = true) {
-    g_view.page = page;
+    g_view.page = SharedPage(SharedPage(), page); // the caller keeps the page
     g_view.crop_margins = crop;
     g_view.margin_size = size;
     g_view.margin_threshold = threshold;

@@ -16,10 +16,10 @@ using pagetest::blank;
 using pagetest::Page;
 using pagetest::rect;
 
-bool operator==(const PanelRect &a, const PanelRect &b) {
+bool operator==(const Rect16 &a, const Rect16 &b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
-void PrintTo(const PanelRect &r, std::ostream *os) {
+void PrintTo(const Rect16 &r, std::ostream *os) {
     *os << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}";
 }
 
@@ -32,7 +32,7 @@ void framed_panel(const Page &p, int x0, int y0, int x1, int y1) {
     rect(p, (x0 + x1) / 2 - 5, (y0 + y1) / 2 - 5, (x0 + x1) / 2 + 5, (y0 + y1) / 2 + 5, 90);
 }
 
-constexpr PanelRect kTopLeft{20, 20, 170, 270}, kTopRight{210, 20, 170, 270},
+constexpr Rect16 kTopLeft{20, 20, 170, 270}, kTopRight{210, 20, 170, 270},
     kBottomLeft{20, 310, 170, 270}, kBottomRight{210, 310, 170, 270};
 
 // 400 x 600, four panels in a 2 x 2 grid with white gutters reaching the edges, and a page
@@ -47,9 +47,9 @@ Page grid_page() {
     return p;
 }
 
-std::vector<PanelRect> panels_of(const Page &p, int shade = 220, bool left_to_right = true) {
+std::vector<Rect16> panels_of(const Page &p, int shade = 220, bool left_to_right = true) {
     std::vector<uint8_t> mask;
-    std::vector<PanelRect> out;
+    std::vector<Rect16> out;
     EXPECT_TRUE(find_page_panels(p.get(), static_cast<uint8_t>(shade), left_to_right, mask, out));
     EXPECT_TRUE(mask.empty()) << "the work buffer lives only during detection";
     return out;
@@ -58,9 +58,9 @@ std::vector<PanelRect> panels_of(const Page &p, int shade = 220, bool left_to_ri
 TEST(PanelsDetectTest, GridInBothReadingDirections) {
     Page p = grid_page();
     EXPECT_EQ(panels_of(p, 220, true),
-              (std::vector<PanelRect>{kTopLeft, kTopRight, kBottomLeft, kBottomRight}));
+              (std::vector<Rect16>{kTopLeft, kTopRight, kBottomLeft, kBottomRight}));
     EXPECT_EQ(panels_of(p, 220, false),
-              (std::vector<PanelRect>{kTopRight, kTopLeft, kBottomRight, kBottomLeft}));
+              (std::vector<Rect16>{kTopRight, kTopLeft, kBottomRight, kBottomLeft}));
 }
 
 TEST(PanelsDetectTest, AreasMustExceedAnEighthOfThePageBothWays) {
@@ -75,7 +75,7 @@ TEST(PanelsDetectTest, AreasMustExceedAnEighthOfThePageBothWays) {
         rect(p, 100, 100, 100 + c.w - 1, 100 + c.h - 1);
         const auto found = panels_of(p);
         if (c.panel) {
-            EXPECT_EQ(found, (std::vector<PanelRect>{PanelRect{100, 100, static_cast<int16_t>(c.w),
+            EXPECT_EQ(found, (std::vector<Rect16>{Rect16{100, 100, static_cast<int16_t>(c.w),
                                                                static_cast<int16_t>(c.h)}}))
                 << c.w << " x " << c.h;
         } else {
@@ -88,30 +88,30 @@ TEST(PanelsDetectTest, ConnectivityDecidesWhatIsOnePanel) {
     Page touching = blank(400, 600);
     rect(touching, 20, 20, 189, 289);
     rect(touching, 190, 20, 379, 289); // no gutter: one area
-    EXPECT_EQ(panels_of(touching), (std::vector<PanelRect>{PanelRect{20, 20, 360, 270}}));
+    EXPECT_EQ(panels_of(touching), (std::vector<Rect16>{Rect16{20, 20, 360, 270}}));
 
     Page corner = blank(400, 600);
     rect(corner, 20, 20, 189, 289);
     rect(corner, 190, 290, 379, 579); // meets the first only diagonally: two areas
     EXPECT_EQ(panels_of(corner),
-              (std::vector<PanelRect>{PanelRect{20, 20, 170, 270}, PanelRect{190, 290, 190, 290}}));
+              (std::vector<Rect16>{Rect16{20, 20, 170, 270}, Rect16{190, 290, 190, 290}}));
 }
 
 TEST(PanelsDetectTest, WithoutWhiteOnTheEdgeWalksThePageIsOnePanel) {
     Page cross = grid_page();
     rect(cross, 200, 0, 200, 599); // the walks from all four midpoints meet only dark pixels
     rect(cross, 0, 300, 399, 300);
-    EXPECT_EQ(panels_of(cross), (std::vector<PanelRect>{PanelRect{0, 0, 400, 600}}));
+    EXPECT_EQ(panels_of(cross), (std::vector<Rect16>{Rect16{0, 0, 400, 600}}));
     Page dark = blank(64, 48, 10);
-    EXPECT_EQ(panels_of(dark), (std::vector<PanelRect>{PanelRect{0, 0, 64, 48}}));
+    EXPECT_EQ(panels_of(dark), (std::vector<Rect16>{Rect16{0, 0, 64, 48}}));
 }
 
 TEST(PanelsDetectTest, GreyBackgroundAgainstEachShade) {
     Page p = blank(400, 600, 200);
     rect(p, 20, 20, 379, 289, 40);
     rect(p, 20, 310, 379, 579, 40);
-    const std::vector<PanelRect> two{PanelRect{20, 20, 360, 270}, PanelRect{20, 310, 360, 270}};
-    EXPECT_EQ(panels_of(p, 220), (std::vector<PanelRect>{PanelRect{0, 0, 400, 600}}));
+    const std::vector<Rect16> two{Rect16{20, 20, 360, 270}, Rect16{20, 310, 360, 270}};
+    EXPECT_EQ(panels_of(p, 220), (std::vector<Rect16>{Rect16{0, 0, 400, 600}}));
     EXPECT_EQ(panels_of(p, 168), two);
     EXPECT_EQ(panels_of(p, 127), two);
 }
@@ -121,8 +121,8 @@ TEST(PanelsDetectTest, DepthsReadTheSameGreyLevels) {
         Page p = blank(400, 600, 255, depth);
         rect(p, 20, 20, 189, 289);
         rect(p, 210, 20, 379, 289, 150);
-        EXPECT_EQ(panels_of(p), (std::vector<PanelRect>{PanelRect{20, 20, 170, 270},
-                                                        PanelRect{210, 20, 170, 270}}))
+        EXPECT_EQ(panels_of(p), (std::vector<Rect16>{Rect16{20, 20, 170, 270},
+                                                        Rect16{210, 20, 170, 270}}))
             << "depth " << depth;
     }
 }
@@ -131,7 +131,7 @@ TEST(PanelsDetectTest, PagesBeyondPanelRectanglesGiveNoPanels) {
     Page wide = blank(40000, 2);
     ASSERT_TRUE(wide);
     std::vector<uint8_t> mask;
-    std::vector<PanelRect> out{PanelRect{1, 1, 1, 1}};
+    std::vector<Rect16> out{Rect16{1, 1, 1, 1}};
     EXPECT_FALSE(find_page_panels(wide.get(), 220, true, mask, out));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(find_page_panels(nullptr, 220, true, mask, out));

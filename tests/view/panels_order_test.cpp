@@ -12,7 +12,7 @@ namespace {
 
 TEST(PanelsOrderTest, RowAndVerticalRules) {
     struct Case {
-        PanelRect a, b;
+        Rect16 a, b;
         bool ltr_ab, ltr_ba, rtl_ab, rtl_ba;
     } cases[] = {
         // 96 % vertical overlap: one row, ordered along it.
@@ -36,23 +36,23 @@ TEST(PanelsOrderTest, RowAndVerticalRules) {
     }
 }
 
-bool same_rect(const PanelRect &a, const PanelRect &b) {
+bool same_rect(const Rect16 &a, const Rect16 &b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
-bool rect_less(const PanelRect &a, const PanelRect &b) {
+bool rect_less(const Rect16 &a, const Rect16 &b) {
     return std::tie(a.x, a.y, a.w, a.h) < std::tie(b.x, b.y, b.w, b.h);
 }
 
 TEST(PanelsOrderTest, GridRowsSortForAnyCount) {
     // 5 rows of 6 panels (30, more than the 16 of a short list), given bottom-up and shuffled.
-    std::vector<PanelRect> panels;
+    std::vector<Rect16> panels;
     for (int row = 4; row >= 0; --row)
         for (int col = 0; col < 6; ++col)
-            panels.push_back(PanelRect{static_cast<int16_t>(col * 110),
+            panels.push_back(Rect16{static_cast<int16_t>(col * 110),
                                        static_cast<int16_t>(row * 210), 100, 200});
     std::shuffle(panels.begin(), panels.end(), std::mt19937(3));
     for (bool ltr : {true, false}) {
-        std::vector<PanelRect> sorted = panels;
+        std::vector<Rect16> sorted = panels;
         sort_panels(sorted, ltr);
         for (size_t i = 0; i < sorted.size(); ++i) {
             const int row = static_cast<int>(i) / 6, col = static_cast<int>(i) % 6;
@@ -66,10 +66,10 @@ TEST(PanelsOrderTest, GridRowsSortForAnyCount) {
 TEST(PanelsOrderTest, NonTransitiveLayoutsSortInBounds) {
     std::mt19937 rng(5);
     for (int round = 0; round < 40; ++round) {
-        std::vector<PanelRect> panels;
+        std::vector<Rect16> panels;
         const int n = 17 + static_cast<int>(rng() % 40);
         for (int i = 0; i < n; ++i)
-            panels.push_back(PanelRect{
+            panels.push_back(Rect16{
                 static_cast<int16_t>(rng() % 1000), static_cast<int16_t>(rng() % 1000),
                 static_cast<int16_t>(20 + rng() % 400), static_cast<int16_t>(20 + rng() % 400)});
         if (round == 0) {
@@ -83,7 +83,7 @@ TEST(PanelsOrderTest, NonTransitiveLayoutsSortInBounds) {
                                 panel_before(panels[k], panels[i], true);
             ASSERT_TRUE(cycle);
         }
-        std::vector<PanelRect> sorted = panels;
+        std::vector<Rect16> sorted = panels;
         sort_panels(sorted, round % 2 == 0);
         ASSERT_EQ(sorted.size(), panels.size());
         std::sort(panels.begin(), panels.end(), rect_less);

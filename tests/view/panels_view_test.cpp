@@ -34,7 +34,8 @@ class PanelsViewTest : public ::testing::Test {
         g_view.auto_detect_panels = true;
     }
     void TearDown() override { g_view.page = nullptr; }
-    void show(const Page &p) { set_page(p.get()); }
+    // The test keeps its page; the view holds it without owning it.
+    void show(const Page &p) { set_page(SharedPage(SharedPage(), p.get())); }
 };
 
 TEST_F(PanelsViewTest, AutoScalingFitsThePanelToTheScreenArea) {
@@ -68,7 +69,7 @@ TEST_F(PanelsViewTest, NeighboursInEachDirection) {
     EXPECT_EQ(find_panel(kDirLeft), -1);
     EXPECT_EQ(find_panel(kDirDown), 2);
     EXPECT_EQ(find_panel(kDirUp), -1);
-    EXPECT_EQ(find_panel(0), -1);
+    EXPECT_EQ(find_panel(static_cast<Direction>(0)), -1);
     go_to_panel(kDirRight);
     EXPECT_EQ(g_view.current_panel, 1);
     EXPECT_EQ(find_panel(kDirDown), 3);

@@ -16,10 +16,10 @@ class ViewportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         lmqtest::use_fresh_device_root();
-        viewtest::reset_app();
+        viewtest::reset_devcaps();
         viewtest::reset_view();
     }
-    void TearDown() override { release_page(); }
+    void TearDown() override { clear_page(); }
 };
 
 struct Rect {
@@ -35,33 +35,33 @@ void expect_rect(const Rect &want) {
 struct PlacementCase {
     const char *name;
     int page_w, page_h;
-    int fit_mode;
-    int reading_direction;
+    FitMode fit_mode;
+    Direction reading_direction;
     double scale;
     Rect rect;
 };
 
 TEST_F(ViewportTest, NewPageIsFittedAndPlacedAtTheTopWhereReadingBegins) {
     const PlacementCase cases[] = {
-        {"fit page 1200x1600", 1200, 1600, kFitPage, 8, 0.5, {0, 0, 600, 800}},
-        {"fit width 1000x3000", 1000, 3000, kFitWidth, 8, 0.6, {0, 0, 600, 1800}},
-        {"fit height 1000x3000", 1000, 3000, kFitHeight, 8, 800.0 / 3000, {167, 0, 266, 800}},
-        {"actual size, right-to-left", 1400, 500, kFitActual, 4, 1.0, {-800, 150, 1400, 500}},
-        {"actual size, left-to-right", 1400, 500, kFitActual, 8, 1.0, {0, 150, 1400, 500}},
-        {"equal ratios take H / h", 900, 1200, kFitPage, 8, 800.0 / 1200, {0, 0, 600, 800}},
-        {"small page centred both ways", 100, 50, kFitActual, 8, 1.0, {250, 375, 100, 50}},
-        {"tall page read right-to-left", 1400, 2000, kFitActual, 4, 1.0, {-800, 0, 1400, 2000}},
+        {"fit page 1200x1600", 1200, 1600, kFitPage, kDirRight, 0.5, {0, 0, 600, 800}},
+        {"fit width 1000x3000", 1000, 3000, kFitWidth, kDirRight, 0.6, {0, 0, 600, 1800}},
+        {"fit height 1000x3000", 1000, 3000, kFitHeight, kDirRight, 800.0 / 3000, {167, 0, 266, 800}},
+        {"actual size, right-to-left", 1400, 500, kFitActual, kDirLeft, 1.0, {-800, 150, 1400, 500}},
+        {"actual size, left-to-right", 1400, 500, kFitActual, kDirRight, 1.0, {0, 150, 1400, 500}},
+        {"equal ratios take H / h", 900, 1200, kFitPage, kDirRight, 800.0 / 1200, {0, 0, 600, 800}},
+        {"small page centred both ways", 100, 50, kFitActual, kDirRight, 1.0, {250, 375, 100, 50}},
+        {"tall page read right-to-left", 1400, 2000, kFitActual, kDirLeft, 1.0, {-800, 0, 1400, 2000}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         viewtest::reset_view(c.fit_mode);
         g_view.reading_direction = c.reading_direction;
         Bitmap page = grey_page(c.page_w, c.page_h);
-        set_page(page.get());
+        set_page(page);
         EXPECT_DOUBLE_EQ(g_view.scale, c.scale);
         EXPECT_DOUBLE_EQ(g_view.fit_scale, c.scale);
         expect_rect(c.rect);
-        release_page();
+        clear_page();
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(ViewportTest, CropMarginsNarrowTheFitAndPutTheContentEdgeAtTheScreenEdge)
     viewtest::fill(page.get(), 104, 0, 792, 1000, 0);
     viewtest::reset_view(kFitWidth);
     g_view.crop_margins = true;
-    set_page(page.get());
+    set_page(page);
     EXPECT_EQ(g_view.margin_left, 100);
     EXPECT_EQ(g_view.margin_right, 100);
     EXPECT_DOUBLE_EQ(g_view.scale, 0.75);
@@ -82,7 +82,8 @@ TEST_F(ViewportTest, CropMarginsNarrowTheFitAndPutTheContentEdgeAtTheScreenEdge)
 
 struct ZoomCase {
     const char *name;
-    int page_w, page_h, fit_mode; // gives the fit scale
+    int page_w, page_h;
+    FitMode fit_mode; // gives the fit scale
     double start;
     bool in;
     std::vector<double> stops;
@@ -99,7 +100,7 @@ TEST_F(ViewportTest, ZoomStopsIncludeTheFitScale) {
         SCOPED_TRACE(c.name);
         viewtest::reset_view(c.fit_mode);
         Bitmap page = grey_page(c.page_w, c.page_h);
-        set_page(page.get());
+        set_page(page);
         set_scale(c.start);
         for (double want : c.stops) {
             if (c.in)
@@ -108,14 +109,14 @@ TEST_F(ViewportTest, ZoomStopsIncludeTheFitScale) {
                 zoom_out();
             EXPECT_DOUBLE_EQ(g_view.scale, want);
         }
-        release_page();
+        clear_page();
     }
 }
 
 TEST_F(ViewportTest, ZoomQueriesAtTheEndsOfTheStops) {
     Bitmap small = grey_page(100, 100); // fit page gives 6.0
     viewtest::reset_view(kFitPage);
-    set_page(small.get());
+    set_page(small);
     ASSERT_DOUBLE_EQ(g_view.fit_scale, 6.0);
     set_scale(3.0);
     EXPECT_TRUE(can_zoom_in());
@@ -123,7 +124,7 @@ TEST_F(ViewportTest, ZoomQueriesAtTheEndsOfTheStops) {
     EXPECT_DOUBLE_EQ(g_view.scale, 3.0);
 
     viewtest::reset_view(kFitActual);
-    set_page(small.get());
+    set_page(small);
     set_scale(3.0);
     EXPECT_FALSE(can_zoom_in());
     EXPECT_TRUE(can_zoom_out());
@@ -134,7 +135,7 @@ TEST_F(ViewportTest, ZoomQueriesAtTheEndsOfTheStops) {
 
 TEST_F(ViewportTest, ScaleChangeKeepsTheCentreOfTheScreenArea) {
     Bitmap page = grey_page(1200, 1600);
-    set_page(page.get()); // actual size, at 0, 0
+    set_page(page); // actual size, at 0, 0
     scroll_by(300, 400);  // page point 600, 800 at the centre 300, 400
     set_scale(2.0);
     expect_rect({-900, -1200, 2400, 3200});
@@ -149,7 +150,7 @@ struct ScrollCase {
 
 TEST_F(ViewportTest, ScrollByStaysOnThePage) {
     Bitmap page = grey_page(1400, 2000);
-    set_page(page.get());
+    set_page(page);
     const ScrollCase steps[] = {
         {-50, 0, 0, 0},         // already at the left edge: clamped back
         {0, -50, 0, 0},         // and at the top
@@ -167,7 +168,7 @@ TEST_F(ViewportTest, ScrollByStaysOnThePage) {
 
 TEST_F(ViewportTest, ScrollByDoesNotCorrectAnAxisWhereThePageFits) {
     Bitmap page = grey_page(400, 2000);
-    set_page(page.get());
+    set_page(page);
     ASSERT_EQ(g_view.page_rect.x, 100);
     scroll_by(50, 0);
     EXPECT_EQ(g_view.page_rect.x, 50);
@@ -187,7 +188,7 @@ TEST_F(ViewportTest, CanScrollAndCanStepTellWhatIsHidden) {
         {"middle", -400, -600, true, true, true, true},
         {"one pixel from the right", -799, 0, true, true, false, true},
     };
-    set_page(page.get());
+    set_page(page);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
         g_view.page_rect.x = static_cast<int16_t>(c.x);
@@ -209,15 +210,15 @@ TEST_F(ViewportTest, CanScrollAndCanStepTellWhatIsHidden) {
     EXPECT_FALSE(can_scroll(2, 0));
 
     Bitmap fitted = grey_page(300, 300);
-    set_page(fitted.get());
+    set_page(fitted);
     for (int d : {1, 2, 3, 4, 8, 12, 15})
-        EXPECT_FALSE(can_step(d)) << d;
+        EXPECT_FALSE(can_step(static_cast<Direction>(d))) << d;
 }
 
 TEST_F(ViewportTest, PageChangedComparesObjectAndSamples) {
     Bitmap a = grey_page(100, 100, 200);
     Bitmap twin = grey_page(100, 100, 200);
-    set_page(a.get());
+    set_page(a);
     EXPECT_FALSE(page_changed(a.get(), false));
     EXPECT_TRUE(page_changed(twin.get(), false)) << "another object with the same content";
 
@@ -227,24 +228,24 @@ TEST_F(ViewportTest, PageChangedComparesObjectAndSamples) {
     EXPECT_TRUE(page_changed(a.get(), true));
     EXPECT_FALSE(page_changed(a.get(), false));
 
-    release_page();
+    clear_page();
     EXPECT_TRUE(page_changed(a.get(), false)) << "a released page is no longer in the view";
 }
 
 TEST_F(ViewportTest, SamePageKeepsItsPanelsAndANewPageResetsThem) {
     Bitmap a = grey_page(300, 300);
     Bitmap b = grey_page(300, 300);
-    set_page(a.get());
-    g_view.panels = {PanelRect{10, 10, 50, 50}};
-    set_page(a.get());
+    set_page(a);
+    g_view.panels = {Rect16{10, 10, 50, 50}};
+    set_page(a);
     EXPECT_EQ(g_view.panels.size(), 1u);
-    set_page(b.get());
+    set_page(b);
     EXPECT_TRUE(g_view.panels.empty());
     EXPECT_FALSE(g_view.panel_mode);
 }
 
 TEST_F(ViewportTest, SetPageWithoutAnImageLeavesTheViewEmpty) {
-    for (int fit : {kFitActual, kFitWidth, kFitHeight, kFitPage, kFitCustom}) {
+    for (FitMode fit : {kFitActual, kFitWidth, kFitHeight, kFitPage, kFitCustom}) {
         SCOPED_TRACE(fit);
         viewtest::reset_view(fit);
         g_view.crop_margins = true;
@@ -274,10 +275,10 @@ TEST_F(ViewportTest, CustomZoomFactor) {
         set_custom_zoom_factor(c.percentage / 100.0);
         compute_fit_scale();
         EXPECT_DOUBLE_EQ(g_view.fit_scale, c.factor);
-        set_page(page.get());
+        set_page(page);
         EXPECT_DOUBLE_EQ(g_view.scale, c.factor);
         EXPECT_EQ(g_view.page_rect.w, static_cast<int>(400 * c.factor));
-        release_page();
+        clear_page();
     }
 }
 
@@ -292,7 +293,7 @@ TEST_F(ViewportTest, ScalesAreLimitedToTheSixteenBitPageRectangle) {
     Bitmap tall = grey_page(1, 30000);
     viewtest::reset_view(kFitActual);
     EXPECT_DOUBLE_EQ(limit_scale(3.0), 3.0) << "without a page nothing limits";
-    set_page(wide.get());
+    set_page(wide);
     const double wide_limit = limit_scale(3.0);
     EXPECT_DOUBLE_EQ(limit_scale(1.0), 1.0);
     EXPECT_NEAR(wide_limit, 32767.0 / 20000, 1e-12);
@@ -309,19 +310,19 @@ TEST_F(ViewportTest, ScalesAreLimitedToTheSixteenBitPageRectangle) {
     zoom_in(); // the stop 2.0 is beyond the limit
     EXPECT_DOUBLE_EQ(g_view.scale, wide_limit);
     expect_limited_side(g_view.page_rect.w);
-    release_page();
+    clear_page();
 
     viewtest::reset_view(kFitCustom); // custom zoom
     set_custom_zoom_factor(5.0);
     g_view.reading_direction = kDirLeft;
-    set_page(wide.get());
+    set_page(wide);
     EXPECT_DOUBLE_EQ(g_view.scale, wide_limit);
     expect_limited_side(g_view.page_rect.w);
     EXPECT_EQ(visible_edges().right, 600);
-    release_page();
+    clear_page();
 
     viewtest::reset_view(kFitWidth); // the fit scale itself (600 for a one-pixel width)
-    set_page(tall.get());
+    set_page(tall);
     EXPECT_NEAR(g_view.scale, 32767.0 / 30000, 1e-12);
     expect_limited_side(g_view.page_rect.h);
     EXPECT_EQ(g_view.page_rect.y, 0);
@@ -331,9 +332,9 @@ TEST_F(ViewportTest, ScalesAreLimitedToTheSixteenBitPageRectangle) {
 
 TEST_F(ViewportTest, AlignPutsEdgesAndCentres) {
     Bitmap page = grey_page(1400, 2000);
-    set_page(page.get());
+    set_page(page);
     const struct {
-        int edges;
+        Edges edges;
         int x, y;
     } cases[] = {{kEdgeRight | kEdgeBottom, -800, -1200},
                  {kEdgeLeft | kEdgeTop, 0, 0},

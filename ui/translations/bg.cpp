@@ -85,7 +85,12 @@ const Translation kTranslationsBg[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Плъзгане"},
     {"@Help_swipe", "Завъртане на екрана по посоката на плъзгане"},
     {"@Help_unzoom", "Отмяна на увеличението"},
+    {"@Split_spreads", "Разделяне на двойни страници"},
+    {"@Front_cover", "Корица"},
+    {"@Deleted_pages", "Изтрити страници"},
     {"@Translation_by", "Български превод: преводачите на lumaquire"},
+    {"@Damaged_page", "Повредена страница"},
+    {"@No_such_page", "Няма такава страница в книгата"},
     {"@About", "За lumaquire"},
     {nullptr, nullptr},
 };

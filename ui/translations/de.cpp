@@ -84,7 +84,12 @@ const Translation kTranslationsDe[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Wischen"},
     {"@Help_swipe", "Bildschirm in Wischrichtung drehen"},
     {"@Help_unzoom", "Zoom aufheben"},
+    {"@Split_spreads", "Doppelseiten teilen"},
+    {"@Front_cover", "Titelseite"},
+    {"@Deleted_pages", "Gelöschte Seiten"},
     {"@Translation_by", "Deutsche Übersetzung: die lumaquire-Übersetzer"},
+    {"@Damaged_page", "Beschädigte Seite"},
+    {"@No_such_page", "Diese Seite gibt es im Buch nicht"},
     {"@About", "Über lumaquire"},
     {nullptr, nullptr},
 };

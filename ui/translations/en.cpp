@@ -82,7 +82,12 @@ const Translation kTranslationsEn[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Swipe"},
     {"@Help_swipe", "Rotate screen toward swipe direction"},
     {"@Help_unzoom", "Unzoom"},
+    {"@Split_spreads", "Split spreads"},
+    {"@Front_cover", "Front cover"},
+    {"@Deleted_pages", "Deleted pages"},
     {"@Translation_by", ""},
+    {"@Damaged_page", "Damaged page"},
+    {"@No_such_page", "No such page in this book"},
     {"@About", "About lumaquire"},
     {nullptr, nullptr},
 };

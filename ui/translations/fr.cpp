@@ -84,7 +84,12 @@ const Translation kTranslationsFr[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Balayer"},
     {"@Help_swipe", "Faire pivoter l'écran dans le sens du balayage"},
     {"@Help_unzoom", "Annuler le zoom"},
+    {"@Split_spreads", "Séparer les doubles pages"},
+    {"@Front_cover", "Couverture"},
+    {"@Deleted_pages", "Pages supprimées"},
     {"@Translation_by", "Traduction française : les traducteurs de lumaquire"},
+    {"@Damaged_page", "Page endommagée"},
+    {"@No_such_page", "Cette page n'existe pas dans le livre"},
     {"@About", "À propos de lumaquire"},
     {nullptr, nullptr},
 };

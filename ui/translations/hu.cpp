@@ -82,7 +82,12 @@ const Translation kTranslationsHu[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Csúsztatás"},
     {"@Help_swipe", "Képernyő forgatása a csúsztatás irányába"},
     {"@Help_unzoom", "Nagyítás megszüntetése"},
+    {"@Split_spreads", "Dupla oldalak felosztása"},
+    {"@Front_cover", "Címlap"},
+    {"@Deleted_pages", "Törölt oldalak"},
     {"@Translation_by", "Magyar fordítás: a lumaquire fordítói"},
+    {"@Damaged_page", "Sérült oldal"},
+    {"@No_such_page", "Nincs ilyen oldal a könyvben"},
     {"@About", "A lumaquire névjegye"},
     {nullptr, nullptr},
 };

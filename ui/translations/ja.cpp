@@ -80,7 +80,12 @@ const Translation kTranslationsJa[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "スワイプ"},
     {"@Help_swipe", "スワイプの方向へ画面を回転"},
     {"@Help_unzoom", "ズーム解除"},
+    {"@Split_spreads", "見開きを分割"},
+    {"@Front_cover", "表紙"},
+    {"@Deleted_pages", "削除されたページ"},
     {"@Translation_by", "日本語訳: lumaquire 翻訳チーム"},
+    {"@Damaged_page", "破損したページ"},
+    {"@No_such_page", "このページは本にありません"},
     {"@About", "lumaquire について"},
     {nullptr, nullptr},
 };

@@ -84,7 +84,12 @@ const Translation kTranslationsNl[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Vegen"},
     {"@Help_swipe", "Scherm draaien in de veegrichting"},
     {"@Help_unzoom", "Zoom opheffen"},
+    {"@Split_spreads", "Dubbele pagina's splitsen"},
+    {"@Front_cover", "Voorkant"},
+    {"@Deleted_pages", "Verwijderde pagina's"},
     {"@Translation_by", "Nederlandse vertaling: de vertalers van lumaquire"},
+    {"@Damaged_page", "Beschadigde pagina"},
+    {"@No_such_page", "Deze pagina bestaat niet in het boek"},
     {"@About", "Over lumaquire"},
     {nullptr, nullptr},
 };

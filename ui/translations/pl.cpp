@@ -83,7 +83,12 @@ const Translation kTranslationsPl[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Przesunięcie"},
     {"@Help_swipe", "Obróć ekran w kierunku przesunięcia"},
     {"@Help_unzoom", "Cofnij powiększenie"},
+    {"@Split_spreads", "Dziel rozkładówki"},
+    {"@Front_cover", "Okładka"},
+    {"@Deleted_pages", "Usunięte strony"},
     {"@Translation_by", "Polskie tłumaczenie: tłumacze lumaquire"},
+    {"@Damaged_page", "Uszkodzona strona"},
+    {"@No_such_page", "Nie ma takiej strony w książce"},
     {"@About", "O programie lumaquire"},
     {nullptr, nullptr},
 };

@@ -85,7 +85,12 @@ const Translation kTranslationsPt[kTranslationKeys + 1] = {
     {"@Two-finger_swipe", "Deslizar"},
     {"@Help_swipe", "Girar a tela na direção do deslize"},
     {"@Help_unzoom", "Desfazer zoom"},
+    {"@Split_spreads", "Dividir páginas duplas"},
+    {"@Front_cover", "Capa"},
+    {"@Deleted_pages", "Páginas excluídas"},
     {"@Translation_by", "Tradução para português: os tradutores do lumaquire"},
+    {"@Damaged_page", "Página danificada"},
+    {"@No_such_page", "Esta página não existe no livro"},
     {"@About", "Sobre o lumaquire"},
     {nullptr, nullptr},
 };

@@ -2,7 +2,7 @@
 // pairs to the platform's dictionary, once at start-up.
 #include <cstring>
 
-#include "app/app_state.h"
+#include "settings/current_settings.h"
 #include "platform/inkview.h"
 #include "ui/translations.h"
 #include "ui/translations/tables.h"

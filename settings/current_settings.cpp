@@ -1,0 +1,3 @@
+#include "settings/current_settings.h"
+
+Settings g_settings;

@@ -108,6 +108,36 @@ TEST(Downscale, FlatStaysFlatAndEqualSizeIsACopy) {
     }
 }
 
+// Grey pictures are reduced several rows at a time, colour ones a row at a time: the grey
+// result of a picture is exactly each channel of the colour result of the same picture in
+// three channels, whether the height fills the groups of rows, falls one short or one over.
+TEST(Downscale, GreyInGroupsOfRowsIsTheColourResultRowByRow) {
+    struct Case {
+        ScaleFilter filter;
+        int sw, sh, dw, dh;
+    };
+    const Case cases[] = {
+        {ScaleFilter::area, 150, 97, 91, 32},    {ScaleFilter::area, 150, 97, 91, 31},
+        {ScaleFilter::area, 150, 97, 91, 33},    {ScaleFilter::area, 64, 300, 13, 1},
+        {ScaleFilter::lanczos3, 90, 80, 60, 47}, {ScaleFilter::lanczos2, 61, 200, 7, 17},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << name(k.filter) << " " << k.sw << "x" << k.sh << " -> "
+                                        << k.dw << "x" << k.dh);
+        Bitmap grey = random_picture(k.sw, k.sh, 8, 3), colour = make(k.sw, k.sh, 24);
+        for (int y = 0; y < k.sh; ++y)
+            for (int x = 0; x < k.sw; ++x)
+                for (int c = 0; c < 3; ++c) byte(*colour, 3 * x + c, y) = byte(*grey, x, y);
+        Bitmap small_grey = make(k.dw, k.dh, 8), small_colour = make(k.dw, k.dh, 24);
+        ASSERT_EQ(downscale_into(*grey, *small_grey, k.filter), DownscaleStatus::ok);
+        ASSERT_EQ(downscale_into(*colour, *small_colour, k.filter), DownscaleStatus::ok);
+        for (int y = 0; y < k.dh; ++y)
+            for (int x = 0; x < k.dw; ++x)
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(byte(*small_grey, x, y), byte(*small_colour, 3 * x + c, y)) << x << "," << y;
+    }
+}
+
 // One-pixel black and white stripes reduced to two thirds: picking pixels gives 0 and 255
 // side by side (moire); the windowed sinc removes what the new grid cannot carry.
 TEST(Downscale, StripesFinerThanTheNewGridTurnGrey) {

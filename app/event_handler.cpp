@@ -62,7 +62,7 @@ void on_init() {
         g_app.dont_redraw = true;
     } else {
         g_app.chooser_shown = true;
-        show_folder_chooser();
+        show_folder_chooser_at(g_app.infile);
     }
 }
 
@@ -119,6 +119,11 @@ void on_exit() {
 int handle_event(int type, int par1, int par2) {
     log_printf("[%i %i %i]", type, par1, par2);
     type = to_viewer_event(g_devcaps.firmware_major, type);
+    if ((type == EVT_KEYRELEASE || type == EVT_POINTERUP) && chooser_closed_without_book()) {
+        log_printf("the folder chooser was closed and no book is open: the end");
+        CloseApp();
+        return 0;
+    }
 
     if (is_pointer_event(type)) {
         handle_pointer(type, par1, par2);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "book/book.h"
 #include "book/folder_chooser.h"
 #include "controller/app_state.h"
 #include "controller/open_book.h"
@@ -75,6 +76,22 @@ void show_folder_chooser() {
     SetPanelType(1);
     open_contents_list(g_table.data(), static_cast<int>(g_table.size()), kInitialSelection,
                  on_chooser_pick);
+}
+
+void show_folder_chooser_at(const std::string &folder) {
+    struct stat st;
+    if (!folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        g_browse = folder;
+        while (g_browse.size() > 1 && g_browse.back() == '/')
+            g_browse.pop_back();
+    }
+    show_folder_chooser();
+}
+
+bool chooser_closed_without_book() {
+    // The chooser takes every key and touch while it is open: one that reaches the viewer
+    // while no book has pages means it was closed without a choice.
+    return g_app.chooser_shown && page_count() == 0;
 }
 
 void on_chooser_pick(long long position) {

@@ -74,6 +74,20 @@ DecodeResult decode_avif(std::span<const uint8_t> bytes) {
     BitmapPtr page(new_ibitmap(int(width), int(height), depth));
     if (!page) return refused(allocation_failure(kLoader, int(width), int(height), depth));
 
+    // Grey from the luma plane itself when the picture has one (not the identity matrix of a
+    // lossless picture, whose first plane is green), at 8 bits and without alpha.
+    const bool luma = depth == 8 && !alpha && image->depth == 8 && image->yuvPlanes[AVIF_CHAN_Y] &&
+                      image->matrixCoefficients != AVIF_MATRIX_COEFFICIENTS_IDENTITY &&
+                      image->matrixCoefficients != AVIF_MATRIX_COEFFICIENTS_YCGCO;
+    if (luma) {
+        const LumaRange range = image->yuvRange == AVIF_RANGE_FULL ? LumaRange::full : LumaRange::studio;
+        for (uint32_t y = 0; y < height; ++y)
+            store_luma_row(page.get(), int(y),
+                           image->yuvPlanes[AVIF_CHAN_Y] + size_t(image->yuvRowBytes[AVIF_CHAN_Y]) * y,
+                           nullptr, range);
+        return decoded(page.release());
+    }
+
     avifRGBImage rgb;
     avifRGBImageSetDefaults(&rgb, image);
     rgb.depth = 8;

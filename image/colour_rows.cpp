@@ -11,7 +11,30 @@ inline int over_white(int c, int a) {
     return (v + (v >> 8)) >> 8;
 }
 
+// Studio-swing luma to 0..255, rounded; values outside 16..235 saturate.
+struct StudioTable {
+    uint8_t v[256];
+    constexpr StudioTable() : v() {
+        for (int y = 0; y < 256; ++y) {
+            const int full = ((y - 16) * 255 * 2 + 219) / (219 * 2);
+            v[y] = static_cast<uint8_t>(y <= 16 ? 0 : full > 255 ? 255 : full);
+        }
+    }
+};
+constexpr StudioTable kStudio;
+
 } // namespace
+
+void store_luma_row(ibitmap *bm, int y, const uint8_t *luma, const uint8_t *alpha,
+                    LumaRange range) {
+    uint8_t *row = bm->data + static_cast<size_t>(y) * bm->scanline;
+    const int width = bm->width;
+    const uint8_t *table = range == LumaRange::studio ? kStudio.v : nullptr;
+    for (int x = 0; x < width; ++x) {
+        const int grey = table ? table[luma[x]] : luma[x];
+        row[x] = static_cast<uint8_t>(alpha ? over_white(grey, alpha[x]) : grey);
+    }
+}
 
 void store_colour_row(ibitmap *bm, int y, const uint8_t *src, ColourLayout layout) {
     uint8_t *row = bm->data + static_cast<size_t>(y) * bm->scanline;

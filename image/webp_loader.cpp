@@ -52,8 +52,35 @@ DecodeResult first_frame(std::span<const uint8_t> bytes, BitmapPtr page) {
     return decoded(page.release());
 }
 
+// A lossy picture shown grey: its luma plane (and alpha) is the page, with no colour
+// conversion, as a grey JPEG page is read.
+DecodeResult lossy_grey(std::span<const uint8_t> bytes, const WebPBitstreamFeatures &features,
+                        BitmapPtr page) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return failed(damaged, "no decoder");
+    WebPDecBuffer &out = config.output;
+    out.colorspace = features.has_alpha ? MODE_YUVA : MODE_YUV;
+    std::unique_ptr<WebPDecBuffer, DecBufferFree> owned(&out);
+    const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
+    if (status != VP8_STATUS_OK)
+        return failed(damaged, "decoding failed (status " + std::to_string(status) + ")");
+    if (out.width != page->width || out.height != page->height)
+        return failed(damaged, "the picture does not have its declared size");
+    const WebPYUVABuffer &yuva = out.u.YUVA;
+    for (int y = 0; y < page->height; ++y) {
+        const uint8_t *alpha =
+            features.has_alpha && yuva.a ? yuva.a + size_t(yuva.a_stride) * size_t(y) : nullptr;
+        store_luma_row(page.get(), y, yuva.y + size_t(yuva.y_stride) * size_t(y), alpha,
+                       LumaRange::studio);
+    }
+    return decoded(page.release());
+}
+
 DecodeResult still_picture(std::span<const uint8_t> bytes, const WebPBitstreamFeatures &features,
                            BitmapPtr page) {
+    constexpr int kLossy = 1; // WebPBitstreamFeatures::format
+    if (page->depth == 8 && features.format == kLossy)
+        return lossy_grey(bytes, features, std::move(page));
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return failed(damaged, "no decoder");
     const bool alpha = features.has_alpha != 0;

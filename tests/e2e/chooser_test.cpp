@@ -87,19 +87,39 @@ TEST_F(Chooser, PickingAnArchiveOpensItAndTellsThePlatform) {
     EXPECT_EQ(listings(run).size(), 3u);
 }
 
-TEST_F(Chooser, AFolderOnTheCommandLineLeadsToTheChooserWhichStays) {
-    ViewerRun run = device.run({"contents 0", "cancel"}, ext1 + "/comics");
+TEST_F(Chooser, ClosingItWithNoBookOpenEndsTheViewer) {
+    for (const char *input : {"press Menu", "press OK", "tap 300 400"}) {
+        SCOPED_TRACE(input);
+        ViewerRun run = device.run_without_path({"cancel", input, "press Next"});
+        ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
+        auto t = run.transcript_lines();
+        const int end = find_line(t, "CloseApp");
+        ASSERT_GE(end, 0) << run.transcript;
+        EXPECT_EQ(listings(run).size(), 1u) << "no empty list of pages: " << run.transcript;
+        EXPECT_EQ(find_line(t, "OpenMenu"), -1) << run.transcript;
+    }
+}
+
+TEST_F(Chooser, AFolderOnTheCommandLineIsListedAndItsFirstRowOpensIt) {
+    ViewerRun run = device.run({"contents 0", "press Next"}, ext1 + "/comics/a2/");
     ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
     auto t = run.transcript_lines();
-    int list = find_line(t, "OpenContents 2 1");
-    ASSERT_GE(list, 0) << run.transcript;
+    const std::vector<std::string> a2 = {"OpenContents 4 1", "  1 0 0 \"/mnt/ext1/comics/a2/\"",
+                                         "  2 1 1 \"../\"", "  2 2 2 \"p1.jpg\"",
+                                         "  2 3 3 \"p2.jpg\""};
+    auto lists = listings(run);
+    ASSERT_EQ(lists.size(), 1u) << run.transcript;
+    EXPECT_EQ(lists[0], a2);
     // The show event that follows start-up neither ends the run nor draws a page.
+    int list = find_line(t, "OpenContents ");
     int show = find_line(t, "event 23 0 0", list);
     ASSERT_GT(show, list) << run.transcript;
     auto after_show = until_next_event(t, show);
     EXPECT_EQ(find_line(after_show, "CloseApp"), -1) << run.transcript;
     EXPECT_EQ(find_line(after_show, "Message"), -1) << run.transcript;
-    EXPECT_EQ(listings(run).size(), 2u) << run.transcript;
+    // The first row opens the folder as a book.
+    EXPECT_FALSE(lines_with(run.transcript, "\"1/2 - 950%\" \"p1.jpg\"").empty()) << run.transcript;
+    EXPECT_FALSE(lines_with(run.transcript, "\"2/2 - 950%\" \"p2.jpg\"").empty()) << run.transcript;
 }
 
 } // namespace

@@ -99,17 +99,23 @@ TEST_F(ModernFormats, TransparencyIsLaidOverWhite) {
         if (x == 7) return 0x00000080;
         return 0x00000000;
     });
-    for (bool avif : {false, true}) {
+    const struct {
+        const char *what;
+        bool avif, lossless;
+        int tolerance;
+    } kinds[] = {{"lossless webp", false, true, 0}, {"lossy webp", false, false, 8},
+                 {"avif", true, true, 0}};
+    for (const auto &k : kinds) {
         ModernPicture p = source;
         p.alpha = true;
-        p.lossless = true;
-        const std::vector<uint8_t> file = avif ? lmqtest::encode_avif(p) : lmqtest::encode_webp(p);
+        p.lossless = k.lossless;
+        const std::vector<uint8_t> file = k.avif ? lmqtest::encode_avif(p) : lmqtest::encode_webp(p);
         const DecodeResult result = decode(file);
         ASSERT_EQ(result.status, DecodeStatus::ok) << result.reason;
         const ibitmap *bm = result.bitmap.get();
-        EXPECT_EQ(get_pixel_grey(bm, 0, 0), 0) << (avif ? "avif" : "webp");
-        EXPECT_NEAR(get_pixel_grey(bm, 7, 1), 127, 2) << (avif ? "avif" : "webp");
-        EXPECT_EQ(get_pixel_grey(bm, 15, 3), 255) << (avif ? "avif" : "webp");
+        EXPECT_NEAR(get_pixel_grey(bm, 0, 0), 0, k.tolerance) << k.what;
+        EXPECT_NEAR(get_pixel_grey(bm, 7, 1), 127, 2 + k.tolerance) << k.what;
+        EXPECT_EQ(get_pixel_grey(bm, 15, 3), 255) << k.what;
     }
 }
 

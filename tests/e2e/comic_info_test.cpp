@@ -33,6 +33,7 @@ constexpr unsigned char kLeftToRight = 8, kRightToLeft = 4;
 struct Kind {
     const char *name;                 // the book's file name; "" for a folder book
     std::vector<std::string> command; // the tool, OUT standing for the book
+    const char *config = "";          // the viewer's configuration lines
 };
 
 const std::vector<Kind> &kinds() {
@@ -40,6 +41,8 @@ const std::vector<Kind> &kinds() {
         {"book.cbz", {"zip", "-q", "OUT"}},
         {"book.cb7", {"7z", "a", "-bd", "OUT"}},
         {"book.cbr", {"rar", "a", "-inul", "OUT"}},
+        // RAR entries judged by their first bytes, in the listing helper.
+        {"by content.cbr", {"rar", "a", "-inul", "OUT"}, "check_rar_images=1\n"},
         {"book.cbt", {"tar", "cf", "OUT"}},
         {"book.tgz", {"tar", "czf", "OUT"}},
         {"", {}},
@@ -110,6 +113,7 @@ TEST(ComicInfo, EveryBookKindReadsItsFileAndNeverShowsItAsAPage) {
         for (const Content &c : contents) {
             SCOPED_TRACE(label(kind) + ", " + c.name);
             Device device;
+            device.configure(std::string("log_dir_idx=1\n") + kind.config);
             std::string book = make_book(device, kind, c.bytes);
             ViewerRun run = device.run(kInfoThenQuit, book);
             ASSERT_EQ(run.exit_status, 0) << run.err;
@@ -152,6 +156,7 @@ TEST(ComicInfo, SavedSettingsWinOverTheMangaDirection) {
     for (const Kind &kind : kinds()) {
         SCOPED_TRACE(label(kind));
         Device device;
+        device.configure(std::string("log_dir_idx=1\n") + kind.config);
         std::string book = make_book(device, kind, kManga, "comicinfo.XML");
         ASSERT_EQ(device.run({"quit"}, book).exit_status, 0);
         ASSERT_EQ(saved_direction(device), kRightToLeft) << "the name is matched in any case";

@@ -42,6 +42,31 @@ TEST(BookSettingsFile, WrittenRecordReadsBackWhole) {
     EXPECT_FALSE(read_book_settings_file(dir + "/missing").valid);
 }
 
+// The split-spreads record follows the 60 bytes only when the book has a choice; the 60 bytes
+// before it read the same either way.
+TEST(BookSettingsFile, TheSplitSpreadsRecordIsAddedOnlyWhenGiven) {
+    const struct {
+        int split;
+        size_t size;
+    } cases[] = {{-1, kBookSettingsSize}, {0, kBookSettingsSize + 8}, {1, kBookSettingsSize + 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.split);
+        BookSettingsRecord r;
+        r.page = 3;
+        r.reading_direction = 4;
+        r.split_spreads = c.split;
+        const std::vector<unsigned char> bytes = encode_book_settings(r);
+        ASSERT_EQ(bytes.size(), c.size);
+        const BookSettingsRecord back = parse_book_settings(bytes.data(), bytes.size());
+        EXPECT_EQ(back.split_spreads, c.split);
+        EXPECT_EQ(back.reading_direction, 4);
+        const BookSettingsRecord head = parse_book_settings(bytes.data(), kBookSettingsSize);
+        EXPECT_EQ(head.split_spreads, -1);
+        EXPECT_EQ(head.page, 3);
+        EXPECT_EQ(head.reading_direction, 4);
+    }
+}
+
 TEST(BookSettingsFile, AFailedWriteSaysSoAndKeepsTheOldFile) {
     const std::string dir = lmqtest::make_temp_dir("lmq-book-record");
     lmqtest::write_file(dir + "/blocker", "a file, not a folder");

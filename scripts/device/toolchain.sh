@@ -28,7 +28,7 @@ if grep -qE '^#define _GLIBCXX_USE_PTHREAD_(COND_CLOCKWAIT|MUTEX_CLOCKLOCK|RWLOC
 fi
 
 # glibc 2.23's fts.h declares one of its large-file redirections in a form C++ rejects (a
-# throw specification after the assembler name); the corrected copy differs in that line only.
+# throw() clause after the assembler name); the corrected copy differs in that line only.
 sed 's/__REDIRECT (\(.*\)) __THROW;/__REDIRECT_NTH (\1);/' "$sysroot/usr/include/fts.h" \
   > "$out/include/fts.h"
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "archive/c7z_open_probe.h"
 #include "archive/wide_names.h"
 #include "image/ibitmap.h"
 #include "image/image_type.h"
@@ -15,6 +16,9 @@ namespace {
 // How long one page may take to arrive from the streaming helper, the entries it passes over
 // included, before the helper is stopped and the page counts as damaged.
 constexpr int kHelperTimeoutMs = 60 * 1000;
+
+// How long listing a book in the helper may take before the book counts as damaged.
+constexpr int kListingTimeoutMs = 60 * 1000;
 
 // Folders, links, devices and pipes are no pages.
 bool is_page_item(const C7ZipArchiveItem &item) {
@@ -89,11 +93,27 @@ OpenResult C7zHandler::open(const std::string &archive_path) {
     const int64_t size = static_cast<int64_t>(size_bits);
     // Encrypted headers need the password before anything can be listed.
     const std::wstring password = utf8_to_utf16_units(password_);
+    const std::wstring *given = password_.empty() ? nullptr : &password;
     if (size < 0) {
         error = static_cast<int>(-size);
-    } else if (!library_.OpenArchive(input_.get(), &archive_, by_signature,
-                                     password_.empty() ? nullptr : &password)) {
-        error = library_.GetLastError();
+    } else {
+        // Listed first where a header of huge declared sizes cannot exhaust the viewer's memory.
+        const C7zProbeResult probe = c7z_probe_open(library_, archive_path, by_signature, given,
+                                                    kListingRoomBytes, kListingTimeoutMs);
+        if (probe.outcome == C7zProbe::over_memory || probe.outcome == C7zProbe::timed_out) {
+            input_.reset();
+            result.status = probe.outcome == C7zProbe::over_memory ? ReadStatus::refused
+                                                                   : ReadStatus::damaged;
+            result.message = "Open7z: couldn't list archive " + archive_path +
+                             (probe.outcome == C7zProbe::over_memory
+                                  ? ": it needs more memory than allowed\n"
+                                  : ": listing it took too long\n");
+            return result;
+        }
+        if (probe.outcome == C7zProbe::listed && probe.error != 0)
+            error = probe.error; // not tried again here, outside the helper's room
+        else if (!library_.OpenArchive(input_.get(), &archive_, by_signature, given))
+            error = library_.GetLastError();
     }
     if (error != 0) {
         archive_ = nullptr;

@@ -199,6 +199,89 @@ TEST(DecoderMemory, SevenZipEntryWithAHugeDictionaryIsRefusedBeforeDecoding) {
     }
 }
 
+// A number of a 7z header at `at`: the first byte's leading ones count the bytes that follow.
+uint64_t read_7z_number(const std::string &b, size_t &at) {
+    const unsigned char first = static_cast<unsigned char>(b.at(at++));
+    uint64_t v = 0;
+    int extra = 0;
+    while (extra < 8 && (first & (0x80u >> extra))) ++extra;
+    for (int k = 0; k < extra; ++k) v |= uint64_t{static_cast<unsigned char>(b.at(at++))} << (8 * k);
+    if (extra < 8) v |= uint64_t{first & ((0x80u >> extra) - 1u)} << (8 * extra);
+    return v;
+}
+
+// Declares the packed header of the 7z book at path to unpack to `size` bytes, with the
+// start header's size and checksums made right again.
+void set_packed_header_size(const std::string &path, uint64_t size) {
+    std::string book = lmqtest::read_file(path);
+    const size_t header = 32 + static_cast<size_t>(get_le64(book, 12));
+    std::string h = book.substr(header, static_cast<size_t>(get_le64(book, 20)));
+    // The packed header's streams: kEncodedHeader, kPackInfo (position, count, kSize, size,
+    // kEnd), kUnpackInfo, kFolder with one folder of one coder, then kCodersUnpackSize.
+    size_t at = 0;
+    ASSERT_EQ(h.substr(0, 2), std::string("\x17\x06", 2));
+    at = 2;
+    read_7z_number(h, at);
+    ASSERT_EQ(read_7z_number(h, at), 1u);
+    ASSERT_EQ(h[at++], '\x09');
+    read_7z_number(h, at);
+    ASSERT_EQ(h.substr(at, 3), std::string("\x00\x07\x0b", 3));
+    at += 3;
+    ASSERT_EQ(read_7z_number(h, at), 1u); // folders
+    ASSERT_EQ(h[at++], '\x00');          // not external
+    ASSERT_EQ(read_7z_number(h, at), 1u); // coders
+    const unsigned char flags = static_cast<unsigned char>(h[at++]);
+    at += flags & 0x0Fu;
+    if (flags & 0x20u) {
+        const uint64_t props = read_7z_number(h, at);
+        at += static_cast<size_t>(props);
+    }
+    ASSERT_EQ(h[at++], '\x0c');
+    const size_t number_at = at;
+    read_7z_number(h, at);
+    std::string number(9, '\xFF');
+    for (int k = 0; k < 8; ++k) number[static_cast<size_t>(k) + 1] = static_cast<char>(size >> (8 * k));
+    h = h.substr(0, number_at) + number + h.substr(at);
+    book = book.substr(0, header) + h;
+    for (int k = 0; k < 8; ++k) book[20 + static_cast<size_t>(k)] = static_cast<char>(uint64_t{h.size()} >> (8 * k));
+    put_le32(book, 28, crc32_of(h));
+    put_le32(book, 8, crc32_of(book.substr(12, 20)));
+    lmqtest::write_file(path, book);
+}
+
+// The plug-in sets aside the unpacked size a packed header declares while it opens the book,
+// before it finds the bytes missing: the listing must be refused, not take the memory (nor, for
+// a size beyond any allocator, end the viewer).
+TEST(DecoderMemory, SevenZipBookWhoseHeaderDeclaresHugeSizesIsRefusedOnOpening) {
+    archtest::prepare_process();
+    const std::string dir = lmqtest::make_temp_dir("lmq-7z-header");
+    const std::vector<archtest::Entry> pages = {
+        {"01.jpg", text_page(1)}, {"02.jpg", text_page(2)}, {"03.jpg", text_page(3)}};
+    archtest::write_tree(dir + "/src", pages);
+    const std::string path = dir + "/book.cb7";
+    ASSERT_TRUE(archtest::run_tool({"7z", "a", "-bd", "-m0=LZMA:d=64k", "-mhc=on", path, "01.jpg",
+                                    "02.jpg", "03.jpg"},
+                                   dir + "/src"));
+    const std::string intact = lmqtest::read_file(path);
+    for (uint64_t declared : {uint64_t{1} << 59, uint64_t{0x90000000}}) {
+        SCOPED_TRACE(declared);
+        lmqtest::write_file(path, intact);
+        set_packed_header_size(path, declared);
+        EXPECT_EQ(run_with_little_room([&] {
+                      auto reader = make_archive_handler(ArchiveFormat::sevenzip);
+                      return reader->open(path).status == ReadStatus::refused ? 0 : 1;
+                  }),
+                  0);
+    }
+    // The same book as made lists within the same room.
+    lmqtest::write_file(path, intact);
+    EXPECT_EQ(run_with_little_room([&] {
+                  auto reader = make_archive_handler(ArchiveFormat::sevenzip);
+                  return reader->open(path).entries.size() == pages.size() ? 0 : 1;
+              }),
+              0);
+}
+
 TEST(DecoderMemory, MethodListsNameTheirMemory) {
     const struct {
         const wchar_t *methods;

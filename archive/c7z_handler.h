@@ -2,7 +2,9 @@
 // (through the client layer of archive/sevenzip/). Entries are listed by name; one entry is
 // extracted per page into memory. A page of a solid block comes from a helper that decodes the
 // rest of the block once and streams it (archive/c7z_stream.h), so that reading forward does
-// not decode the block from its start for every page. An entry's index is its archive index.
+// not decode the block from its start for every page. A book is listed first in a helper held
+// to a fixed address space (archive/c7z_open_probe.h), so that a header declaring huge sizes is
+// refused instead of exhausting the viewer's memory. An entry's index is its archive index.
 #pragma once
 
 #include <memory>

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kEndGraceMs = 1000;
-
 // The process's address space now, in bytes; 0 when it cannot be read.
 uint64_t address_space_bytes() {
     std::FILE *status = std::fopen("/proc/self/status", "r");
@@ -79,7 +77,9 @@ C7zProbeResult c7z_probe_open(C7ZipLibrary &library, const std::string &path, bo
     case HelperWait::failed:
         break;
     }
-    helper_stop(pid, channel, result.outcome == C7zProbe::timed_out ? 0 : kEndGraceMs);
+    // The verdict is all the helper has to give: it is killed rather than waited for, since
+    // polling for its own exit would cost the open a millisecond or more.
+    helper_stop(pid, channel, 0);
     if (result.outcome == C7zProbe::over_memory)
         log_printf("7z listing: the helper ended without a verdict on %s", path.c_str());
     return result;

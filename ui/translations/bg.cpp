@@ -92,6 +92,7 @@ const Translation kTranslationsBg[kTranslationKeys + 1] = {
     {"@Damaged_page", "Повредена страница"},
     {"@No_such_page", "Няма такава страница в книгата"},
     {"@Unpacking", "Разопаковане"},
+    {"@Listing", "Четене на съдържанието"},
     {"@About", "За lumaquire"},
     {nullptr, nullptr},
 };

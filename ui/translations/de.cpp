@@ -91,6 +91,7 @@ const Translation kTranslationsDe[kTranslationKeys + 1] = {
     {"@Damaged_page", "Beschädigte Seite"},
     {"@No_such_page", "Diese Seite gibt es im Buch nicht"},
     {"@Unpacking", "Entpacken"},
+    {"@Listing", "Inhalt wird gelesen"},
     {"@About", "Über lumaquire"},
     {nullptr, nullptr},
 };

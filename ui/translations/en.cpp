@@ -89,6 +89,7 @@ const Translation kTranslationsEn[kTranslationKeys + 1] = {
     {"@Damaged_page", "Damaged page"},
     {"@No_such_page", "No such page in this book"},
     {"@Unpacking", "Unpacking"},
+    {"@Listing", "Listing"},
     {"@About", "About lumaquire"},
     {nullptr, nullptr},
 };

@@ -87,6 +87,7 @@ const Translation kTranslationsJa[kTranslationKeys + 1] = {
     {"@Damaged_page", "破損したページ"},
     {"@No_such_page", "このページは本にありません"},
     {"@Unpacking", "展開中"},
+    {"@Listing", "一覧を読み込み中"},
     {"@About", "lumaquire について"},
     {nullptr, nullptr},
 };

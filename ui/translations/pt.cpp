@@ -92,6 +92,7 @@ const Translation kTranslationsPt[kTranslationKeys + 1] = {
     {"@Damaged_page", "Página danificada"},
     {"@No_such_page", "Esta página não existe no livro"},
     {"@Unpacking", "Descompactando"},
+    {"@Listing", "A ler o conteúdo"},
     {"@About", "Sobre o lumaquire"},
     {nullptr, nullptr},
 };

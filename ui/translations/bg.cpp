@@ -93,6 +93,7 @@ const Translation kTranslationsBg[kTranslationKeys + 1] = {
     {"@No_such_page", "Няма такава страница в книгата"},
     {"@Unpacking", "Разопаковане"},
     {"@Listing", "Четене на съдържанието"},
+    {"@Folder_chooser", "Избор на папка"},
     {"@About", "За lumaquire"},
     {nullptr, nullptr},
 };

@@ -92,6 +92,7 @@ const Translation kTranslationsDe[kTranslationKeys + 1] = {
     {"@No_such_page", "Diese Seite gibt es im Buch nicht"},
     {"@Unpacking", "Entpacken"},
     {"@Listing", "Inhalt wird gelesen"},
+    {"@Folder_chooser", "Ordner wählen"},
     {"@About", "Über lumaquire"},
     {nullptr, nullptr},
 };

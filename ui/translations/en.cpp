@@ -90,6 +90,7 @@ const Translation kTranslationsEn[kTranslationKeys + 1] = {
     {"@No_such_page", "No such page in this book"},
     {"@Unpacking", "Unpacking"},
     {"@Listing", "Listing"},
+    {"@Folder_chooser", "Choose a folder"},
     {"@About", "About lumaquire"},
     {nullptr, nullptr},
 };

@@ -90,6 +90,7 @@ const Translation kTranslationsHu[kTranslationKeys + 1] = {
     {"@No_such_page", "Nincs ilyen oldal a könyvben"},
     {"@Unpacking", "Kicsomagolás"},
     {"@Listing", "Tartalom olvasása"},
+    {"@Folder_chooser", "Mappa választása"},
     {"@About", "A lumaquire névjegye"},
     {nullptr, nullptr},
 };

@@ -88,6 +88,7 @@ const Translation kTranslationsJa[kTranslationKeys + 1] = {
     {"@No_such_page", "このページは本にありません"},
     {"@Unpacking", "展開中"},
     {"@Listing", "一覧を読み込み中"},
+    {"@Folder_chooser", "フォルダーを選択"},
     {"@About", "lumaquire について"},
     {nullptr, nullptr},
 };

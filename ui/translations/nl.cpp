@@ -92,6 +92,7 @@ const Translation kTranslationsNl[kTranslationKeys + 1] = {
     {"@No_such_page", "Deze pagina bestaat niet in het boek"},
     {"@Unpacking", "Uitpakken"},
     {"@Listing", "Inhoud lezen"},
+    {"@Folder_chooser", "Map kiezen"},
     {"@About", "Over lumaquire"},
     {nullptr, nullptr},
 };

@@ -91,6 +91,7 @@ const Translation kTranslationsPl[kTranslationKeys + 1] = {
     {"@No_such_page", "Nie ma takiej strony w książce"},
     {"@Unpacking", "Rozpakowywanie"},
     {"@Listing", "Odczyt zawartości"},
+    {"@Folder_chooser", "Wybór folderu"},
     {"@About", "O programie lumaquire"},
     {nullptr, nullptr},
 };

@@ -93,6 +93,7 @@ const Translation kTranslationsPt[kTranslationKeys + 1] = {
     {"@No_such_page", "Esta página não existe no livro"},
     {"@Unpacking", "Descompactando"},
     {"@Listing", "A ler o conteúdo"},
+    {"@Folder_chooser", "Escolher uma pasta"},
     {"@About", "Sobre o lumaquire"},
     {nullptr, nullptr},
 };

@@ -120,6 +120,13 @@ int handle_event(int type, int par1, int par2) {
     log_printf("[%i %i %i]", type, par1, par2);
     type = to_viewer_event(g_devcaps.firmware_major, type);
     if ((type == EVT_KEYRELEASE || type == EVT_POINTERUP) && chooser_closed_without_book()) {
+        // OK, the key that opens the menu, gives the chooser back: it is the one way on to a
+        // book, and a menu without one would offer nothing else. Any other key ends.
+        if (type == EVT_KEYRELEASE && par1 == KEY_OK && par2 == 0) {
+            log_printf("the folder chooser was closed and no book is open: shown again");
+            show_folder_chooser();
+            return 0;
+        }
         log_printf("the folder chooser was closed and no book is open: the end");
         CloseApp();
         return 0;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +57,20 @@ public:
     void set_password(const std::string &password);
     const std::string &password() const { return password_; }
 
+    // Told, while open walks the archive's entries, how many it has walked of how many the
+    // archive holds, so that a long listing can be shown above; the reader never draws.
+    using ListProgress = std::function<void(uint64_t walked, uint64_t total)>;
+    void set_list_progress(ListProgress progress) { list_progress_ = std::move(progress); }
+
 protected:
+    void report_walked(uint64_t walked, uint64_t total) const {
+        if (list_progress_) list_progress_(walked, total);
+    }
+
     std::string password_;
+
+private:
+    ListProgress list_progress_;
 };
 
 // The most memory a decoder may set aside for one entry (a dictionary, a model). The libraries

@@ -128,6 +128,7 @@ OpenResult C7zHandler::open(const std::string &archive_path) {
     unsigned int count = 0;
     archive_->GetItemCount(&count);
     for (unsigned int i = 0; i < count; ++i) {
+        report_walked(uint64_t{i} + 1, count);
         C7ZipArchiveItem *item = nullptr;
         if (!archive_->GetItemInfo(i, &item) || !is_page_item(*item)) continue;
         std::optional<std::string> name = utf16_units_to_utf8(item->GetFullPath());

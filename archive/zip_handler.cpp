@@ -73,6 +73,7 @@ OpenResult ZipHandler::open(const std::string &archive_path) {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
+        report_walked(index + 1, static_cast<uint64_t>(count));
         const char *name = zip_get_name(archive_, index, 0);
         if (!name || std::strlen(name) > kMaxEntryNameBytes) continue;
         const bool comic_info = is_comic_info_name(name);

@@ -44,6 +44,8 @@ struct PageLoad {
 // password. The text for the reader, when there is one: the translation of message_key (if
 // any) and ": ", then message, for show_ms.
 enum class OpenStatus { ok, not_opened, cannot_unpack, needs_password };
+// What a long opening is busy with, for the progress shown while it goes on.
+enum class OpenStage { unpacking, listing };
 struct BookOpening {
     OpenStatus status = OpenStatus::ok;
     const char *message_key = nullptr;
@@ -78,9 +80,9 @@ struct Book {
     // it) while this is set; the controller clears it while it asks for a password, so that a
     // page extracted with a wrong password is tried again once the password is given.
     bool blank_for_damaged = true;
-    // Told the percentage done while a long opening (unpacking a compressed TAR book) goes
-    // on; the book never draws, the controller shows it.
-    std::function<void(int percent)> open_progress;
+    // Told the stage and the percentage done while a long opening (unpacking a compressed TAR
+    // book, listing a large archive) goes on; the book never draws, the controller shows it.
+    std::function<void(OpenStage stage, int percent)> open_progress;
     // The pages whose last load gave the blank page in place of the picture.
     std::set<int> blank_pages;
 };

@@ -5,6 +5,7 @@
 
 #include "book/book.h"
 #include "book/file_start.h"
+#include "book/listing_progress.h"
 #include "book/natural_order.h"
 #include "platform/log.h"
 
@@ -19,8 +20,14 @@ BookOpening fill_from_reader(const std::string &folder, const std::string &name)
     const std::string archive = folder + name;
     g_book.locked_folder.clear();
     g_book.locked_name.clear();
+    ListingProgress listing([](int percent) {
+        if (g_book.open_progress) g_book.open_progress(OpenStage::listing, percent);
+    });
+    g_book.reader->set_list_progress(
+        [&listing](uint64_t walked, uint64_t total) { listing.walked(walked, total); });
     // A failed open leaves the book's pages as they were.
     OpenResult opened = g_book.reader->open(archive);
+    g_book.reader->set_list_progress(nullptr);
     if (opened.status == ReadStatus::needs_password) {
         // The reader is kept: the password goes to it, then open_again.
         g_book.locked_folder = folder;

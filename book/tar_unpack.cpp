@@ -194,7 +194,7 @@ UnpackResult unpack_archive(const std::string &folder, const std::string &name) 
                 std::min<uint64_t>(100, read * 100 / static_cast<uint64_t>(book.size)));
             if (percent <= told) return;
             told = percent;
-            g_book.open_progress(percent);
+            g_book.open_progress(OpenStage::unpacking, percent);
         };
         // No file tar writes may be larger than the largest page the viewer decodes.
         const int status = run_program_with_input(

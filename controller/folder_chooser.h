@@ -11,7 +11,7 @@ void show_folder_chooser();
 void show_folder_chooser_at(const std::string &folder);
 void on_chooser_pick(long long position);
 // Whether the chooser was closed without opening a book (a key or touch reached the viewer
-// while no book has pages): the viewer then ends, there being nothing else to show.
+// while no book has pages): OK shows it again, anything else ends the viewer.
 bool chooser_closed_without_book();
 // Back to the storage roots, as at the start of a run.
 void reset_folder_chooser();

@@ -8,6 +8,8 @@
 #include "settings/current_settings.h"
 #include "book/book.h"
 #include "controller/app_state.h"
+#include "controller/apply_settings.h"
+#include "controller/folder_chooser.h"
 #include "controller/layout.h"
 #include "controller/page_dialogs.h"
 #include "controller/password.h"
@@ -44,6 +46,14 @@ void copy_current_page() {
     text += "/";
     text += written;
     Message(ICON_INFORMATION, GetLangText("@Program_name"), text.c_str(), 3000);
+}
+
+// The chooser opens at the open book's folder; the book's place is written first, since a book
+// picked there takes its place.
+void show_chooser_from_menu() {
+    write_book_settings();
+    if (page_count() > 0 && !g_book.base_folder.empty()) show_folder_chooser_at(g_book.base_folder);
+    else show_folder_chooser();
 }
 
 } // namespace
@@ -191,6 +201,9 @@ void menu_command(int command) {
         break;
     case kCmdExit:
         CloseApp();
+        break;
+    case kCmdFolderChooser:
+        show_chooser_from_menu();
         break;
     case kCmdTouchNav:
         g_settings.touch_nav = !g_settings.touch_nav;

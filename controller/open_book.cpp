@@ -47,10 +47,12 @@ void finish_opening(const BookOpening &opening) {
 }
 
 // The share of a long opening done so far, in the status bar: the screen would otherwise show
-// only the hourglass for as long as a large compressed TAR book takes to unpack.
-void show_opening_progress(int percent) {
+// only the hourglass for as long as a large compressed TAR book takes to unpack, or a large
+// archive to list.
+void show_opening_progress(OpenStage stage, int percent) {
     char text[64];
-    std::snprintf(text, sizeof text, "%s %d%%", GetLangText("@Unpacking"), percent);
+    const char *what = stage == OpenStage::listing ? "@Listing" : "@Unpacking";
+    std::snprintf(text, sizeof text, "%s %d%%", GetLangText(what), percent);
     DrawPanel(PANELICON_LOAD, text, "", percent);
     PartialUpdate(0, ScreenHeight() - PanelHeight(), ScreenWidth(), PanelHeight());
 }
@@ -75,7 +77,10 @@ bool open_book_file() {
 
 void open_locked_book() {
     ShowHourglass();
-    finish_opening(open_again());
+    g_book.open_progress = show_opening_progress;
+    const BookOpening opening = open_again();
+    g_book.open_progress = nullptr;
+    finish_opening(opening);
 }
 
 void open_book_folder(const std::string &path) {

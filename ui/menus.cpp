@@ -183,6 +183,7 @@ void build_menus_with(const MenuShape &shape, const MenuToggles &toggles) {
     } else {
         menu_append(m, ITEM_SUBMENU, 0, lang_text_copy("@About_more"), g_more.items);
     }
+    menu_append(m, ITEM_ACTIVE, kCmdFolderChooser, lang_text_copy("@Folder_chooser"), nullptr);
     menu_append(m, ITEM_ACTIVE, kCmdExit, lang_text_copy("@Exit"), nullptr);
 }
 

@@ -33,6 +33,7 @@ enum MenuCommand {
     kCmdAbout = 1400,
     kCmdExit = 1500,
     kCmdTouchNav = 1600,
+    kCmdFolderChooser = 1700,
 };
 
 // The two built lists hold this many items besides their end item.

@@ -6,7 +6,7 @@ struct Translation {
     const char *text;
 };
 
-inline constexpr int kTranslationKeys = 85;
+inline constexpr int kTranslationKeys = 87;
 
 // The table for a language code ("pg" and "pt" share one; unknown codes give English).
 const Translation *translation_table(const char *language);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/tools.h"
@@ -109,6 +110,42 @@ TEST(Archives, UnpackingACompressedTarBookShowsItsProgress) {
     }
     ASSERT_GE(page, 0) << run.transcript;
     EXPECT_LT(done, page) << run.transcript;
+}
+
+TEST(Archives, ListingALargeArchiveShowsItsProgressBeforeTheFirstPage) {
+    Device device;
+    const std::string page = jpeg_bytes(8, 8, 100);
+    std::vector<std::pair<std::string, std::string>> entries;
+    char name[16];
+    for (int i = 1; i <= 600; ++i) {
+        std::snprintf(name, sizeof name, "p%03d.jpg", i);
+        entries.emplace_back(name, page);
+    }
+    const std::string book = device.root + "/mnt/ext1/comics/many.cbz";
+    make_dirs(device.root + "/mnt/ext1/comics");
+    write_zip(book, entries);
+    ViewerRun run = device.run({"quit"}, book);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    auto t = run.transcript_lines();
+    std::vector<int> percents;
+    bool page_shown = false;
+    for (const std::string &line : t) {
+        if (line.find("\"1/600 - ") != std::string::npos) {
+            page_shown = true;
+            break;
+        }
+        const size_t at = line.find("\"Listing ");
+        if (at != std::string::npos) percents.push_back(std::stoi(line.substr(at + 9)));
+    }
+    ASSERT_TRUE(page_shown) << run.transcript;
+    ASSERT_GE(percents.size(), 3u) << run.transcript;
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << run.transcript;
+    EXPECT_LT(percents.front(), 50) << run.transcript;
+    EXPECT_EQ(percents.back(), 100) << run.transcript;
+    // A book of a few pages lists in a blink: nothing is shown for it.
+    const std::string small = make_book(device, "small.cbz", {"zip", "-q", "OUT"});
+    ViewerRun quick = device.run({"quit"}, small);
+    EXPECT_TRUE(lines_with(quick.transcript, "\"Listing ").empty()) << quick.transcript;
 }
 
 struct Encrypted {

@@ -88,7 +88,7 @@ TEST_F(Chooser, PickingAnArchiveOpensItAndTellsThePlatform) {
 }
 
 TEST_F(Chooser, ClosingItWithNoBookOpenEndsTheViewer) {
-    for (const char *input : {"press Menu", "press OK", "tap 300 400"}) {
+    for (const char *input : {"press Menu", "press Back", "tap 300 400"}) {
         SCOPED_TRACE(input);
         ViewerRun run = device.run_without_path({"cancel", input, "press Next"});
         ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
@@ -98,6 +98,33 @@ TEST_F(Chooser, ClosingItWithNoBookOpenEndsTheViewer) {
         EXPECT_EQ(listings(run).size(), 1u) << "no empty list of pages: " << run.transcript;
         EXPECT_EQ(find_line(t, "OpenMenu"), -1) << run.transcript;
     }
+}
+
+TEST_F(Chooser, OkAfterClosingItWithNoBookOpenShowsItAgain) {
+    ViewerRun run = device.run_without_path({"cancel", "press OK", "contents 0", "cancel",
+                                             "press Back", "press Next"});
+    ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
+    auto lists = listings(run);
+    ASSERT_EQ(lists.size(), 3u) << run.transcript;
+    EXPECT_EQ(lists[1], lists[0]) << "the roots again";
+    EXPECT_EQ(lists[2][1], "  1 0 0 \"/mnt/ext1/\"");
+    auto t = run.transcript_lines();
+    EXPECT_GE(find_line(t, "CloseApp", find_lines(t, "OpenContents ").back()), 0) << run.transcript;
+    EXPECT_EQ(find_line(t, "OpenMenu"), -1) << run.transcript;
+}
+
+TEST_F(Chooser, TheMainMenuShowsItAtTheOpenBooksFolder) {
+    ViewerRun run =
+        device.run({"press OK", "menu 1700", "contents 7", "quit"}, ext1 + "/comics/vol10.cbz");
+    ASSERT_EQ(run.exit_status, 0) << run.err << run.transcript;
+    auto lists = listings(run);
+    ASSERT_EQ(lists.size(), 1u) << run.transcript;
+    ASSERT_GE(lists[0].size(), 9u) << run.transcript;
+    EXPECT_EQ(lists[0][1], "  1 0 0 \"/mnt/ext1/comics/\"");
+    EXPECT_EQ(lists[0][8], "  2 7 7 \"vol2.cbz\"");
+    // The row picked replaces the open book.
+    EXPECT_FALSE(lines_with(run.transcript, "BookReady \"" + ext1 + "/comics/vol2.cbz\"").empty())
+        << run.transcript;
 }
 
 TEST_F(Chooser, AFolderOnTheCommandLineIsListedAndItsFirstRowOpensIt) {

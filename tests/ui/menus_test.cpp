@@ -82,13 +82,14 @@ TEST(Menus, TreeFollowsFirmwareTouchMenuButtonAndSensor) {
         {S, 0, "@Crop_margins"},   {S, 0, "@Panel_detection"},  {C, 700, "@Configuration"},
         {C, 800, "@Display_params"}, {S, 0, "@Rotate_dir"},     {C, 900, "@Dictionary"},
         {C, 1100, "@Copy_to_folder"}, {C, 1300, "@Help"},       {C, 1400, "@About"},
-        {C, 1500, "@Exit"}};
+        {C, 1700, "@Folder_chooser"}, {C, 1500, "@Exit"}};
     const std::vector<Item> flat_bare = {
         {T, 0, "@Menu"},           {C, 100, "@Goto_page"},      {S, 0, "@Zoom"},
         {C, 400, "@Toggle_status_bar"}, {C, 300, "@Fine_updates"}, {S, 0, "@Crop_margins"},
         {S, 0, "@Panel_detection"}, {C, 700, "@Configuration"}, {C, 800, "@Display_params"},
         {C, 1200, "@Contents"},    {C, 900, "@Dictionary"},     {C, 1100, "@Copy_to_folder"},
-        {C, 1300, "@Help"},        {C, 1400, "@About"},         {C, 1500, "@Exit"}};
+        {C, 1300, "@Help"},        {C, 1400, "@About"},         {C, 1700, "@Folder_chooser"},
+        {C, 1500, "@Exit"}};
     const std::vector<Item> more_touch = {
         {S, 0, "@Zoom"},           {C, 400, "@Toggle_status_bar"}, {C, 1600, "@Toggle_touch_nav"},
         {C, 300, "@Fine_updates"}, {S, 0, "@Crop_margins"},    {S, 0, "@Panel_detection"},
@@ -104,12 +105,13 @@ TEST(Menus, TreeFollowsFirmwareTouchMenuButtonAndSensor) {
          flat_bare, {}},
         {"firmware 4, everything", {4, true, true, true},
          {{T, 0, "@Menu"}, {C, 100, "@Goto_page"}, {S, 0, "@Rotate_dir"}, {C, 900, "@Dictionary"},
-          {C, 1100, "@Copy_to_folder"}, {S, 0, "@About_more"}, {C, 1500, "@Exit"}},
+          {C, 1100, "@Copy_to_folder"}, {S, 0, "@About_more"}, {C, 1700, "@Folder_chooser"},
+          {C, 1500, "@Exit"}},
          more_touch},
         {"firmware 4, no touch, no menu button, sensor-driven", {4, false, false, false},
          {{T, 0, "@Menu"}, {C, 100, "@Goto_page"}, {C, 1200, "@Contents"},
           {C, 900, "@Dictionary"}, {C, 1100, "@Copy_to_folder"}, {S, 0, "@About_more"},
-          {C, 1500, "@Exit"}},
+          {C, 1700, "@Folder_chooser"}, {C, 1500, "@Exit"}},
          more_no_touch},
     };
     for (const auto &c : cases) {

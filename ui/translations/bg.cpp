@@ -92,6 +92,8 @@ const Translation kTranslationsBg[kTranslationKeys + 1] = {
     {"@Damaged_page", "Повредена страница"},
     {"@No_such_page", "Няма такава страница в книгата"},
     {"@Unpacking", "Разопаковане"},
+    {"@Listing", "Четене на съдържанието"},
+    {"@Folder_chooser", "Избор на папка"},
     {"@About", "За lumaquire"},
     {nullptr, nullptr},
 };

@@ -91,6 +91,8 @@ const Translation kTranslationsDe[kTranslationKeys + 1] = {
     {"@Damaged_page", "Beschädigte Seite"},
     {"@No_such_page", "Diese Seite gibt es im Buch nicht"},
     {"@Unpacking", "Entpacken"},
+    {"@Listing", "Inhalt wird gelesen"},
+    {"@Folder_chooser", "Ordner wählen"},
     {"@About", "Über lumaquire"},
     {nullptr, nullptr},
 };

@@ -89,6 +89,8 @@ const Translation kTranslationsEn[kTranslationKeys + 1] = {
     {"@Damaged_page", "Damaged page"},
     {"@No_such_page", "No such page in this book"},
     {"@Unpacking", "Unpacking"},
+    {"@Listing", "Listing"},
+    {"@Folder_chooser", "Choose a folder"},
     {"@About", "About lumaquire"},
     {nullptr, nullptr},
 };

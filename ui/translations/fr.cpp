@@ -91,6 +91,8 @@ const Translation kTranslationsFr[kTranslationKeys + 1] = {
     {"@Damaged_page", "Page endommagée"},
     {"@No_such_page", "Cette page n'existe pas dans le livre"},
     {"@Unpacking", "Décompression"},
+    {"@Listing", "Lecture du contenu"},
+    {"@Folder_chooser", "Choisir un dossier"},
     {"@About", "À propos de lumaquire"},
     {nullptr, nullptr},
 };

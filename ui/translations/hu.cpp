@@ -89,6 +89,8 @@ const Translation kTranslationsHu[kTranslationKeys + 1] = {
     {"@Damaged_page", "Sérült oldal"},
     {"@No_such_page", "Nincs ilyen oldal a könyvben"},
     {"@Unpacking", "Kicsomagolás"},
+    {"@Listing", "Tartalom olvasása"},
+    {"@Folder_chooser", "Mappa választása"},
     {"@About", "A lumaquire névjegye"},
     {nullptr, nullptr},
 };

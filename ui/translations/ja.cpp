@@ -87,6 +87,8 @@ const Translation kTranslationsJa[kTranslationKeys + 1] = {
     {"@Damaged_page", "破損したページ"},
     {"@No_such_page", "このページは本にありません"},
     {"@Unpacking", "展開中"},
+    {"@Listing", "一覧を読み込み中"},
+    {"@Folder_chooser", "フォルダーを選択"},
     {"@About", "lumaquire について"},
     {nullptr, nullptr},
 };

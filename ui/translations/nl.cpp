@@ -91,6 +91,8 @@ const Translation kTranslationsNl[kTranslationKeys + 1] = {
     {"@Damaged_page", "Beschadigde pagina"},
     {"@No_such_page", "Deze pagina bestaat niet in het boek"},
     {"@Unpacking", "Uitpakken"},
+    {"@Listing", "Inhoud lezen"},
+    {"@Folder_chooser", "Map kiezen"},
     {"@About", "Over lumaquire"},
     {nullptr, nullptr},
 };

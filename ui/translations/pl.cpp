@@ -90,6 +90,8 @@ const Translation kTranslationsPl[kTranslationKeys + 1] = {
     {"@Damaged_page", "Uszkodzona strona"},
     {"@No_such_page", "Nie ma takiej strony w książce"},
     {"@Unpacking", "Rozpakowywanie"},
+    {"@Listing", "Odczyt zawartości"},
+    {"@Folder_chooser", "Wybór folderu"},
     {"@About", "O programie lumaquire"},
     {nullptr, nullptr},
 };

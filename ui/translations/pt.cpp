@@ -92,6 +92,8 @@ const Translation kTranslationsPt[kTranslationKeys + 1] = {
     {"@Damaged_page", "Página danificada"},
     {"@No_such_page", "Esta página não existe no livro"},
     {"@Unpacking", "Descompactando"},
+    {"@Listing", "A ler o conteúdo"},
+    {"@Folder_chooser", "Escolher uma pasta"},
     {"@About", "Sobre o lumaquire"},
     {nullptr, nullptr},
 };

@@ -76,7 +76,12 @@ pid_t helper_fork(const char *label, int &channel) {
     return pid;
 }
 
+// Set only when the program runs under a sanitizer; a fuzzing driver registers its own death
+// callback there, which would save the helper's input as the driver's own crash.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 void helper_default_fault_signals() {
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
         std::signal(sig, SIG_DFL);
     std::signal(SIGPIPE, SIG_IGN);

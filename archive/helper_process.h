@@ -24,8 +24,8 @@ bool fd_read_all(int fd, void *data, size_t size);
 pid_t helper_fork(const char *label, int &channel);
 
 // In the helper: a fault ends the process as it would end a plain program, without a handler
-// inherited from the viewer (a crash reporter, a sanitizer) taking it for the viewer's own;
-// writes to a closed channel fail instead of raising SIGPIPE.
+// inherited from the viewer (a crash reporter, a sanitizer, a fuzzing driver's death callback)
+// taking it for the viewer's own; writes to a closed channel fail instead of raising SIGPIPE.
 void helper_default_fault_signals();
 
 // In the helper: closes every descriptor inherited from the viewer but the standard ones and

@@ -267,9 +267,14 @@ TEST(DecoderMemory, SevenZipBookWhoseHeaderDeclaresHugeSizesIsRefusedOnOpening) 
         SCOPED_TRACE(declared);
         lmqtest::write_file(path, intact);
         set_packed_header_size(path, declared);
+        // Where the address space cannot hold the claimed size at all (a 32-bit reader), the
+        // plug-in's own allocation fails and it reports the book as unreadable; elsewhere the
+        // listing helper runs out of its room. Either way the book does not open and the
+        // viewer keeps its memory.
         EXPECT_EQ(run_with_little_room([&] {
                       auto reader = make_archive_handler(ArchiveFormat::sevenzip);
-                      return reader->open(path).status == ReadStatus::refused ? 0 : 1;
+                      const ReadStatus status = reader->open(path).status;
+                      return status == ReadStatus::refused || status == ReadStatus::damaged ? 0 : 1;
                   }),
                   0);
     }

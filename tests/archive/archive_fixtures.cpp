@@ -256,4 +256,17 @@ void expect_password_steps(ArchiveHandler &reader, const OpenResult &opened,
     EXPECT_TRUE(messages().empty());
 }
 
+uint32_t crc32_of(const std::string &data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put_le32(std::string &bytes, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k));
+}
+
 } // namespace archtest

@@ -3,6 +3,7 @@
 // desktop platform's transcript).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ std::optional<std::string> extract_named(ArchiveHandler &reader, const OpenResul
 void expect_password_steps(ArchiveHandler &reader, const OpenResult &opened,
                            const std::string &entry, const std::string &password,
                            const std::string &page);
+
+// The CRC-32 that ZIP and 7z headers carry, and a little-endian 32-bit write into bytes: for
+// tests that patch an archive's headers and keep them consistent.
+uint32_t crc32_of(const std::string &data);
+void put_le32(std::string &bytes, size_t at, uint32_t v);
 
 // Prepares the process: a fresh device root, untranslated platform texts, the transcript.
 void prepare_process();

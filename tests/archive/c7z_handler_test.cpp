@@ -459,23 +459,10 @@ TEST_F(SolidBook, HelperOverItsTimeLimitIsStopped) {
     delete archive;
 }
 
-void put_le32(std::string &bytes, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k));
-}
-
 uint64_t get_le64(const std::string &bytes, size_t at) {
     uint64_t v = 0;
     for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
     return v;
-}
-
-uint32_t crc32_of(const std::string &data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 TEST_F(SolidBook, EntryFailingItsCheckIsNotServed) {
@@ -484,7 +471,7 @@ TEST_F(SolidBook, EntryFailingItsCheckIsNotServed) {
     std::vector<Entry> pages = book_pages(5, 2000);
     std::string path = seven(pages, {"-mx=1", "-mhc=off"});
     std::string bytes = lmqtest::read_file(path);
-    const uint32_t crc = crc32_of(pages[2].data);
+    const uint32_t crc = archtest::crc32_of(pages[2].data);
     const std::string crc_bytes = {static_cast<char>(crc), static_cast<char>(crc >> 8),
                                    static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)};
     size_t at = bytes.rfind(crc_bytes);
@@ -495,8 +482,8 @@ TEST_F(SolidBook, EntryFailingItsCheckIsNotServed) {
     const size_t header_size = static_cast<size_t>(get_le64(bytes, 20));
     ASSERT_LT(at, header + header_size);
     ASSERT_GE(at, header);
-    put_le32(bytes, 28, crc32_of(bytes.substr(header, header_size)));
-    put_le32(bytes, 8, crc32_of(bytes.substr(12, 20)));
+    archtest::put_le32(bytes, 28, archtest::crc32_of(bytes.substr(header, header_size)));
+    archtest::put_le32(bytes, 8, archtest::crc32_of(bytes.substr(12, 20)));
     lmqtest::write_file(path, bytes);
     open_sorted(path);
 

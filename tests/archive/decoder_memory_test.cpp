@@ -68,19 +68,6 @@ uint64_t read_vint(const std::string &b, size_t &at) {
     return v;
 }
 
-uint32_t crc32_of(const std::string &data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void put_le32(std::string &bytes, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k));
-}
-
 // Sets the dictionary of the RAR5 file header of entry `name` to 128 KiB << exponent, with the
 // header's CRC made right again.
 void set_rar_dictionary(std::string &book, const std::string &name, unsigned exponent) {
@@ -112,7 +99,7 @@ void set_rar_dictionary(std::string &book, const std::string &name, unsigned exp
                 const uint64_t changed = (info & ~(uint64_t{0xF} << 10)) | (uint64_t{exponent} << 10);
                 book[info_at] = static_cast<char>(0x80 | (changed & 0x7F));
                 book[info_at + 1] = static_cast<char>((changed >> 7) & 0x7F);
-                put_le32(book, crc_at, crc32_of(book.substr(size_at, end - size_at)));
+                archtest::put_le32(book, crc_at, archtest::crc32_of(book.substr(size_at, end - size_at)));
                 return;
             }
         }
@@ -183,14 +170,14 @@ TEST(DecoderMemory, SevenZipEntryWithAHugeDictionaryIsRefusedBeforeDecoding) {
         const std::string lzma("\x03\x01\x01\x05", 4);
         int patched = 0;
         for (size_t at = book.find(lzma); at != std::string::npos; at = book.find(lzma, at + 1)) {
-            put_le32(book, at + 5, 0x80000000u);
+            archtest::put_le32(book, at + 5, 0x80000000u);
             ++patched;
         }
         ASSERT_GT(patched, 0);
         const size_t header = 32 + static_cast<size_t>(get_le64(book, 12));
         const size_t header_size = static_cast<size_t>(get_le64(book, 20));
-        put_le32(book, 28, crc32_of(book.substr(header, header_size)));
-        put_le32(book, 8, crc32_of(book.substr(12, 20)));
+        archtest::put_le32(book, 28, archtest::crc32_of(book.substr(header, header_size)));
+        archtest::put_le32(book, 8, archtest::crc32_of(book.substr(12, 20)));
         lmqtest::write_file(path, book);
 
         for (const char *name : {"01.jpg", "02.jpg"})
@@ -244,8 +231,8 @@ void set_packed_header_size(const std::string &path, uint64_t size) {
     h = h.substr(0, number_at) + number + h.substr(at);
     book = book.substr(0, header) + h;
     for (int k = 0; k < 8; ++k) book[20 + static_cast<size_t>(k)] = static_cast<char>(uint64_t{h.size()} >> (8 * k));
-    put_le32(book, 28, crc32_of(h));
-    put_le32(book, 8, crc32_of(book.substr(12, 20)));
+    archtest::put_le32(book, 28, archtest::crc32_of(h));
+    archtest::put_le32(book, 8, archtest::crc32_of(book.substr(12, 20)));
     lmqtest::write_file(path, book);
 }
 
